@@ -1,0 +1,14 @@
+// The running program's settings and their defaults.
+#include "settings.h"
+
+settingsrec settings;  // the running program's settings
+
+void settingsdefaults() {
+  settings = settingsrec{};
+  settings.normal = 0x07;
+  settings.reverse = 0x70;
+  settings.flicker = 1;
+  settings.sortkey = 'N';
+  settings.hspeed = 8;
+  settings.vspeed = 16;
+}

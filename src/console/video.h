@@ -1,0 +1,38 @@
+// Screen services: BIOS video calls and direct writes to screen memory.
+#pragma once
+
+#include "pc/screen.h"
+#include "window.h"
+
+#include <cstdint>
+
+void beep();
+void clearscreen();
+void scrollbox(int down, int lines, int top, int bottom, int left, int right, int attr);
+void setcursor(int row, int col, int page);
+void setcursorshape(int flags, int start, int end);
+int getvideomode();
+void setvideomode(int mode);
+
+// Reads the cursor position of page 0.
+void getcursor(int *row, int *col);
+
+// Writes text straight into screen memory at a window-relative position,
+// one cell per character, all in attr. No clipping, no cursor movement.
+void winputs(WindowHandle w, int row, int col, const char *text, int attr);
+
+// The same at an absolute screen position; used by the window library.
+void screenputs(int row, int col, const char *text, int attr);
+
+// Copy a screen image of rows x cols cells to and from the screen.
+void putrect(const uint8_t *image, int row, int col, int rows, int cols);
+void getrect(uint8_t *image, int row, int col, int rows, int cols);
+
+// Blanks the file pane (rows 5-23, columns 35-78) of a full-screen image.
+void blankfilearea(uint8_t *image, int attr);
+
+// Copies the characters of len cells from (row, col) into buf, NUL-terminated.
+char *readscreentext(char *buf, int row, int col, int len);
+
+// Writes ch count times at the cursor in attr; the cursor stays.
+void putcharattr(int ch, int attr, int count);

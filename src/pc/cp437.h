@@ -1,0 +1,11 @@
+// Code page 437 and Unicode.
+#pragma once
+
+#include <cstdint>
+
+// The Unicode character the PC's display draws for each CP437 code.
+extern const uint16_t cp437unicode[256];
+
+// The CP437 code of a typed Unicode character, or -1 when it has none.
+// Control characters (below 0x20) map to themselves.
+int cp437fromunicode(uint32_t cp);

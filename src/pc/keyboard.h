@@ -1,0 +1,29 @@
+// The BIOS keyboard buffer and shift state (interrupt 16h) and the DOS
+// character input functions of the virtual PC.
+#pragma once
+
+constexpr int KBDBUFKEYS = 15;  // keys the BIOS buffer holds
+
+constexpr int KBDSCROLLLOCK = 0x10;  // shift-state bits
+constexpr int KBDNUMLOCK = 0x20;
+constexpr int KBDCAPSLOCK = 0x40;
+constexpr int KBDINSERT = 0x80;
+
+// Front end side: a key arrives. code is a character (extended false) or a
+// scan code + 128 (extended true). Returns false when the buffer is full.
+bool kbdpush(int code, bool extended);
+bool kbdfull();
+
+// Front end side: a lock key (KBDSCROLLLOCK or KBDNUMLOCK) was pressed.
+void kbdtogglelock(int bit);
+
+// Interrupt 16h.
+int kbdread();   // function 00h: waits; (scan code << 8) | character
+int kbdpeek();   // function 01h: the next key's word without removing it, or -1
+int kbdshift();  // function 02h: the shift-state byte
+
+// Interrupt 21h.
+int dosrawkey();   // function 07h: waits; the character, or 0 then the scan code
+int doskeyready(); // function 0Bh: 0xFF when a character waits, else 0
+
+void kbdreset();

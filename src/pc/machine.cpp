@@ -1,0 +1,48 @@
+// The virtual PC as a whole: configuration, reset, and the polling rule.
+#include "machine.h"
+
+#include "frontend.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+pcconfig pccfg;             // configuration of the running machine
+unsigned long pcinputgen;   // input events delivered so far
+
+void pcreset(const pcconfig &cfg) {
+  pccfg = cfg;
+  pcinputgen = 0;
+  screenreset(cfg.mono);
+  kbdreset();
+  msdpoweron(cfg.mouse);
+}
+
+static bool envflag(const char *name, bool dflt) {
+  const char *v = getenv(name);
+  if (!v || !*v) return dflt;
+  return strcmp(v, "0") != 0 && strcasecmp(v, "no") != 0 && strcasecmp(v, "off") != 0;
+}
+
+pcconfig pcconfigfromenv() {
+  pcconfig cfg;
+  cfg.mouse = envflag("ZOLT_MOUSE", true);
+  cfg.mono = envflag("ZOLT_MONO", false);
+  if (const char *v = getenv("ZOLT_DOSVER")) {
+    int major = 0, minor = 0;
+    if (sscanf(v, "%d.%d", &major, &minor) >= 1 && major >= 1 && major < 100) {
+      cfg.dosmajor = major;
+      cfg.dosminor = minor;
+    }
+  }
+  return cfg;
+}
+
+void pcidle(unsigned long *lastasked) {
+  if (pcinputgen == *lastasked) fewait();
+  *lastasked = pcinputgen;
+}

@@ -1,0 +1,31 @@
+// The virtual PC as a whole: its configuration, its reset, and the rule
+// that turns the program's polling into sleeping.
+#pragma once
+
+#include <string>
+
+struct pcconfig {
+  bool mouse = true;       // a mouse driver answers function 0
+  bool mono = false;       // the BIOS reports video mode 7 (monochrome adapter)
+  int dosmajor = 5;        // DOS version reported by function 30h
+  int dosminor = 0;
+};
+
+extern pcconfig pccfg;     // configuration of the running machine
+
+// Puts every part of the virtual PC back to power-on state with the given
+// configuration. Called by the host entry and before every test scenario.
+void pcreset(const pcconfig &cfg);
+
+// Reads the machine's configuration from the host environment (ZOLT_MONO,
+// ZOLT_MOUSE, ZOLT_DOSVER). Used by the host entry of both programs.
+pcconfig pcconfigfromenv();
+
+// Input events delivered to the machine so far. Every key, mouse change and
+// lock toggle adds one.
+extern unsigned long pcinputgen;
+
+// Called by an input query (key waiting? mouse state?) that found nothing
+// new: when no event has arrived since the same query last asked
+// (*lastasked), the front end shows the screen and sleeps until one does.
+void pcidle(unsigned long *lastasked);

@@ -1,0 +1,31 @@
+// The scripted front end: tests run a program on its own thread, feed it
+// keys and mouse events one at a time, and read the virtual PC after the
+// program has asked for input again. Screen memory, the BIOS data area and
+// the mouse driver are read directly (the program waits meanwhile).
+#pragma once
+
+#include "machine.h"
+
+#include <functional>
+#include <string>
+
+// Starts program on a fresh machine with the given configuration and returns
+// when it first asks for input or ends.
+void scriptstart(const pcconfig &cfg, std::function<int()> program);
+
+// Feeds one event and returns when the program asks for input again or
+// ends. Return false when the program did not take it (it has ended).
+bool scriptkey(int code);          // a PC key code; 128 and above are extended keys
+bool scriptchar(int ch);           // a typed character, also 128 and above
+bool scripttype(const char *text); // typed characters, one event each
+bool scriptmouse(int buttons, int col, int row);
+bool scriptlock(int bit);          // a lock key: 0x10 Scroll Lock, 0x20 Num Lock
+
+// Ends a running program (its wait for input unwinds it) and waits for it.
+void scriptstop();
+
+bool scriptrunning();
+int scriptexitcode();              // -1 while running
+const std::string &scriptconsole();  // what the program wrote to standard output
+int scriptbeeps();                 // speaker beeps so far
+int scripthandoffs();              // times the terminal was handed to a child

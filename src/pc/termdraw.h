@@ -1,0 +1,41 @@
+// Turning screen cells into terminal output: CP437 glyphs, PC attributes as
+// SGR colours, and the difference between what the terminal shows and what
+// screen memory holds. Pure routines; terminal.cpp does the writing.
+#pragma once
+
+#include "screen.h"
+
+#include <cstdint>
+#include <string>
+
+struct termcaps {
+  bool utf8;        // the locale is UTF-8: glyphs as Unicode, else DEC line drawing and ASCII
+  int colours;      // 0 none, 16 the ANSI colours, 256 truecolour with the VGA palette
+  bool boldbright;  // bright foreground as bold (the Linux console) instead of 90-97
+};
+
+// What the terminal is known to show: cells as (attribute << 8 | character),
+// TERMUNKNOWN where it is not known; the terminal's cursor and current SGR.
+constexpr uint32_t TERMUNKNOWN = 0xFFFFFFFF;
+struct termshown {
+  uint32_t cells[SCREENROWS][SCREENCOLS];
+  int row, col;  // terminal cursor, -1 when unknown
+  int attr;      // attribute the terminal draws with now, -1 when unknown
+  bool mono;     // cells were drawn under the monochrome rules
+};
+
+// Forgets what the terminal shows, so that the next draw repaints everything.
+void terminvalidate(termshown *shown);
+
+// Appends the SGR sequence that draws in the PC attribute attr.
+// mono: the monochrome adapter's rules (underline, invisible, reverse).
+void termsgr(std::string &out, int attr, bool mono, const termcaps &caps);
+
+// Appends the bytes that show CP437 character ch.
+void termglyph(std::string &out, uint8_t ch, const termcaps &caps);
+
+// Appends the bytes that bring the terminal from *shown to cells (80 x 25
+// (character, attribute) pairs, the screen memory layout), at terminal
+// position (0, 0), sending only the cells that differ. Updates *shown.
+void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
+                   const termcaps &caps);

@@ -1,0 +1,503 @@
+// The terminal front end: raw mode, the alternate screen, mirroring screen
+// memory with only the changed cells, decoding keys and mouse reports, the
+// escape delay, resizing, child programs, and restoring the terminal on
+// every way out, fatal signals included.
+//
+// The display has two modes. In console mode the terminal shows the shell's
+// screen and DOS standard output is written to it as a stream; in screen
+// mode it shows screen memory. The program enters screen mode by drawing
+// into screen memory and console mode by writing to standard output.
+#include "terminal.h"
+
+#include "frontend.h"
+#include "keyboard.h"
+#include "machine.h"
+#include "mouse.h"
+#include "termdraw.h"
+#include "termkeys.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int INBUFSIZE = 4096;
+constexpr size_t MAXPENDINGKEYS = 1024;  // typed ahead beyond the BIOS buffer; more are lost
+
+struct terminalstate {
+  termcaps caps;              // what the terminal can show
+  bool altscreen;             // screen mode uses the alternate screen
+  bool kittykeys;             // the kitty keyboard protocol is asked for
+  int escdelay_ms;            // how long a lone ESC waits for the rest of a sequence
+  struct termios saved;       // terminal settings at start, restored at the end
+  bool screenmode;            // showing screen memory (else the console)
+  bool toosmall;              // the notice about the terminal size is shown
+  int rows, cols;             // terminal size
+  termshown shown;            // what the terminal shows in screen mode
+  uint8_t consolesnap[SCREENBYTES];  // screen memory when console mode began
+  int consolecol;             // column of the console stream
+  bool lastcr;                // the console stream's last character was a carriage return
+  bool cursorshown;           // terminal cursor visible in screen mode
+  int cursorstyle;            // DECSCUSR style sent last, 0 none
+  unsigned char inbuf[INBUFSIZE];  // input bytes not yet decoded
+  size_t inlen;
+  std::chrono::steady_clock::time_point partialsince;  // when a partial sequence began
+  bool partial;               // inbuf holds an incomplete sequence
+  std::deque<termevent> keys; // decoded keys waiting for room in the BIOS buffer
+  int mousebuttons;           // buttons the layer sees held: 1 left, 2 right, 4 middle
+  std::chrono::steady_clock::time_point lastdraw;  // last time screen mode was drawn
+};
+
+terminalstate term;            // the one terminal
+int sigpipe[2] = {-1, -1};     // SIGWINCH and SIGCONT wake-ups
+volatile sig_atomic_t rawactive;    // the terminal is in raw mode
+volatile sig_atomic_t altactive;    // the alternate screen is shown
+volatile sig_atomic_t mouseactive;  // mouse reports are switched on
+volatile sig_atomic_t kittyactive;  // kitty keyboard flags are pushed
+
+// Writes all of buf, retrying after interruptions. Async-signal-safe.
+void writeall(const char *buf, size_t len) {
+  while (len > 0) {
+    ssize_t n = write(STDOUT_FILENO, buf, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    buf += n;
+    len -= n;
+  }
+}
+
+void writestr(const char *s) { writeall(s, strlen(s)); }
+
+void mouseon() {
+  if (!msd.installed || mouseactive) return;
+  writestr("\x1b[?1000h\x1b[?1003h\x1b[?1006h");
+  mouseactive = 1;
+}
+
+void mouseoff() {
+  if (!mouseactive) return;
+  writestr("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
+  mouseactive = 0;
+}
+
+// Undoes everything the front end changed; safe in a signal handler.
+void restoreterminal() {
+  if (!rawactive) return;
+  if (mouseactive) writestr("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
+  if (kittyactive) writestr("\x1b[<u");
+  writestr("\x1b[0m\x1b[0 q\x1b[?25h");
+  if (altactive) writestr("\x1b[?1049l");
+  mouseactive = 0;
+  kittyactive = 0;
+  altactive = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
+  rawactive = 0;
+}
+
+void rawmode() {
+  struct termios raw = term.saved;
+  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~OPOST;
+  raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  rawactive = 1;
+  if (term.kittykeys) {
+    writestr("\x1b[>25u");
+    kittyactive = 1;
+  }
+}
+
+void readsize() {
+  struct winsize ws;
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    term.rows = ws.ws_row;
+    term.cols = ws.ws_col;
+  } else {
+    term.rows = SCREENROWS;
+    term.cols = SCREENCOLS;
+  }
+}
+
+void fatalsignal(int sig) {
+  restoreterminal();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void wakesignal(int) {
+  int saved = errno;
+  char c = 1;
+  if (write(sigpipe[1], &c, 1) < 0) {
+  }
+  errno = saved;
+}
+
+// Ctrl-Z cannot reach us in raw mode, but a stop from outside can: give the
+// terminal back while stopped and take it again when continued.
+void stopsignal(int) {
+  int saved = errno;
+  bool wasalt = altactive;
+  restoreterminal();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  signal(SIGTSTP, stopsignal);
+  rawmode();
+  if (wasalt) {
+    writestr("\x1b[?1049h");
+    altactive = 1;
+  }
+  wakesignal(0);
+  errno = saved;
+}
+
+void installsignals() {
+  if (pipe(sigpipe) == 0) {
+    fcntl(sigpipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(sigpipe[1], F_SETFL, O_NONBLOCK);
+    fcntl(sigpipe[0], F_SETFD, FD_CLOEXEC);
+    fcntl(sigpipe[1], F_SETFD, FD_CLOEXEC);
+  }
+  struct sigaction sa {};
+  sa.sa_handler = wakesignal;
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT, SIGINT})
+    signal(sig, fatalsignal);
+  signal(SIGTSTP, stopsignal);
+  signal(SIGPIPE, SIG_IGN);
+}
+
+termcaps detectcaps() {
+  termcaps caps{};
+  setlocale(LC_CTYPE, "");
+  const char *codeset = nl_langinfo(CODESET);
+  caps.utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+  const char *t = getenv("TERM");
+  std::string termname = t ? t : "";
+  const char *ct = getenv("COLORTERM");
+  std::string colorterm = ct ? ct : "";
+  caps.colours = 16;
+  if (colorterm == "truecolor" || colorterm == "24bit") caps.colours = 256;
+  if (termname.empty() || termname == "dumb" || termname.rfind("vt1", 0) == 0 ||
+      termname.rfind("vt2", 0) == 0 || getenv("NO_COLOR"))
+    caps.colours = 0;
+  caps.boldbright = termname == "linux";
+  return caps;
+}
+
+bool detectkitty() {
+  if (const char *v = getenv("ZOLT_KITTYKEYS")) return strcmp(v, "0") != 0;
+  const char *t = getenv("TERM");
+  return getenv("KITTY_WINDOW_ID") || (t && strstr(t, "kitty"));
+}
+
+int escdelay() {
+  const char *v = getenv("ZOLT_ESCDELAY");
+  if (v && *v) {
+    int ms = atoi(v);
+    if (ms >= 0 && ms <= 5000) return ms;
+  }
+  return 25;
+}
+
+// Switches the display to screen mode: alternate screen (or the whole
+// visible screen), mouse reports, everything repainted.
+void enterscreen() {
+  if (term.altscreen) {
+    writestr("\x1b[?1049h");
+    altactive = 1;
+  }
+  writestr("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
+  mouseon();
+  terminvalidate(&term.shown);
+  term.cursorshown = false;
+  term.cursorstyle = 0;
+  term.toosmall = false;
+  term.screenmode = true;
+}
+
+// Switches the display to console mode: the shell's screen, plain output.
+void enterconsole() {
+  mouseoff();
+  writestr("\x1b[0m\x1b[0 q\x1b[?25h");
+  if (altactive) {
+    writestr("\x1b[?1049l");
+    altactive = 0;
+  }
+  term.screenmode = false;
+  term.consolecol = 0;
+  memcpy(term.consolesnap, vram, SCREENBYTES);
+}
+
+void drawnotice(std::string &out) {
+  out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+  char msg[160];
+  snprintf(msg, sizeof msg, "This program needs a terminal of at least %d x %d; this one is %d x %d.",
+           SCREENCOLS, SCREENROWS, term.cols, term.rows);
+  int width = term.cols > 0 ? term.cols : 1;
+  for (size_t i = 0; msg[i]; i += width) {
+    out.append(msg + i, strnlen(msg + i, width));
+    out += "\r\n";
+  }
+  term.toosmall = true;
+  terminvalidate(&term.shown);
+  term.cursorshown = false;
+}
+
+// Screen memory with the mouse pointer laid over it.
+void composescreen(uint8_t *cells) {
+  memcpy(cells, vram, SCREENBYTES);
+  int row, col;
+  if (msdpointer(&row, &col) && msd.pointertype == 0) {
+    uint8_t *cell = cells + (row * SCREENCOLS + col) * 2;
+    unsigned word = (cell[1] << 8 | cell[0]) & msd.screenmask;
+    word ^= msd.cursormask;
+    cell[0] = word & 0xFF;
+    cell[1] = word >> 8;
+  }
+}
+
+void drawcursor(std::string &out) {
+  int start = bda[BDACURSORSTART], end = bda[BDACURSOREND];
+  bool visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F);
+  if (!visible) {
+    if (term.cursorshown) out += "\x1b[?25l";
+    term.cursorshown = false;
+    return;
+  }
+  int style = (end & 0x1F) - (start & 0x1F) >= 2 ? 2 : 4;  // block when tall, else underline
+  if (style != term.cursorstyle) {
+    out += style == 2 ? "\x1b[2 q" : "\x1b[4 q";
+    term.cursorstyle = style;
+  }
+  char buf[24];
+  snprintf(buf, sizeof buf, "\x1b[%d;%dH", bda[BDACURSORPOS + 1] + 1, bda[BDACURSORPOS] + 1);
+  out += buf;
+  term.shown.row = bda[BDACURSORPOS + 1];
+  term.shown.col = bda[BDACURSORPOS];
+  if (!term.cursorshown) out += "\x1b[?25h";
+  term.cursorshown = true;
+}
+
+// Shows screen memory when the program is in screen mode.
+void render() {
+  if (!term.screenmode) {
+    if (term.altscreen && memcmp(vram, term.consolesnap, SCREENBYTES) == 0) return;
+    enterscreen();
+  }
+  std::string out;
+  if (term.rows < SCREENROWS || term.cols < SCREENCOLS) {
+    if (!term.toosmall) drawnotice(out);
+  } else {
+    if (term.toosmall) {
+      out += "\x1b[0m\x1b[H\x1b[2J";
+      term.toosmall = false;
+    }
+    uint8_t cells[SCREENBYTES];
+    composescreen(cells);
+    termdrawcells(out, &term.shown, cells, bda[BDAVIDEOMODE] == 7, term.caps);
+    drawcursor(out);
+  }
+  writeall(out.data(), out.size());
+  term.lastdraw = std::chrono::steady_clock::now();
+}
+
+void takemouse(const termevent &ev) {
+  int bit = ev.button == 0 ? 1 : ev.button == 2 ? 2 : ev.button == 1 ? 4 : 0;
+  if (ev.button == 3) term.mousebuttons = 0;  // a report without a button: all are up
+  else if (ev.action == 0) term.mousebuttons |= bit;
+  else if (ev.action == 1) term.mousebuttons &= ~bit;
+  int buttons = (term.mousebuttons & 1 ? 1 : 0) | (term.mousebuttons & 2 ? 2 : 0);
+  if (term.mousebuttons & 4) buttons = 3;  // the middle button counts as both
+  bool inside = ev.col < SCREENCOLS && ev.row < SCREENROWS;
+  if (inside) msdinput(buttons, ev.col, ev.row);
+  else msdinput(buttons, msd.x / 8, msd.y / 8);
+}
+
+void takeevent(const termevent &ev) {
+  switch (ev.kind) {
+  case TEVKEY:
+    if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);
+    break;
+  case TEVMOUSE: takemouse(ev); break;
+  case TEVSCROLLLOCK: kbdtogglelock(KBDSCROLLLOCK); break;
+  case TEVNUMLOCK: kbdtogglelock(KBDNUMLOCK); break;
+  default: break;
+  }
+}
+
+void readinput() {
+  while (term.inlen < INBUFSIZE) {
+    ssize_t n = read(STDIN_FILENO, term.inbuf + term.inlen, INBUFSIZE - term.inlen);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) feexit(0);  // the terminal is gone
+      break;
+    }
+    term.inlen += n;
+  }
+}
+
+int partialwait_ms() {
+  auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - term.partialsince)
+                    .count();
+  return waited >= term.escdelay_ms ? 0 : (int)(term.escdelay_ms - waited);
+}
+
+// Decodes what has arrived, then moves keys into the BIOS buffer while it has room.
+void decodeinput() {
+  size_t used = 0;
+  while (used < term.inlen) {
+    termevent ev{};
+    bool final = term.partial && partialwait_ms() == 0;
+    size_t n = termdecode(term.inbuf + used, term.inlen - used, final, term.caps.utf8, &ev);
+    if (n == 0) {
+      if (!term.partial) term.partialsince = std::chrono::steady_clock::now();
+      term.partial = true;
+      break;
+    }
+    term.partial = false;
+    used += n;
+    takeevent(ev);
+  }
+  memmove(term.inbuf, term.inbuf + used, term.inlen - used);
+  term.inlen -= used;
+  while (!term.keys.empty() && kbdpush(term.keys.front().code, term.keys.front().extended))
+    term.keys.pop_front();
+}
+
+void drainsigpipe() {
+  char buf[64];
+  while (read(sigpipe[0], buf, sizeof buf) > 0) {
+  }
+  int oldrows = term.rows, oldcols = term.cols;
+  readsize();
+  if (oldrows != term.rows || oldcols != term.cols) {
+    terminvalidate(&term.shown);
+    term.toosmall = false;
+    if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
+  }
+}
+
+}  // namespace
+
+bool termstart(bool altscreen) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (tcgetattr(STDIN_FILENO, &term.saved) != 0) return false;
+  term.caps = detectcaps();
+  term.altscreen = altscreen;
+  term.kittykeys = detectkitty();
+  term.escdelay_ms = escdelay();
+  readsize();
+  installsignals();
+  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  atexit(restoreterminal);
+  rawmode();
+  term.screenmode = false;
+  memcpy(term.consolesnap, vram, SCREENBYTES);
+  return true;
+}
+
+void fepump() {
+  readinput();
+  decodeinput();
+}
+
+void fewait() {
+  render();
+  struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigpipe[0], POLLIN, 0}};
+  int timeout = term.partial ? partialwait_ms() : -1;
+  int n = poll(fds, sigpipe[0] >= 0 ? 2 : 1, timeout);
+  if (n > 0 && (fds[1].revents & POLLIN)) drainsigpipe();
+  fepump();
+}
+
+void fetick() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - term.lastdraw >= std::chrono::milliseconds(100)) render();
+}
+
+void feconsolewrite(const char *text, size_t len) {
+  if (!term.altscreen) return;  // screen memory shows the output
+  if (term.screenmode) enterconsole();
+  std::string out;
+  for (size_t i = 0; i < len; i++) {
+    uint8_t c = (uint8_t)text[i];
+    if (c == 7) continue;  // the bell sounded through the BIOS already
+    if (c == '\n') {
+      out += term.lastcr ? "\n" : "\r\n";  // the terminal does not add carriage returns
+      term.consolecol = 0;
+    } else if (c == '\r') {
+      out += '\r';
+      term.consolecol = 0;
+    } else if (c == 8) {
+      out += '\b';
+      if (term.consolecol > 0) term.consolecol--;
+    } else {
+      termglyph(out, c, term.caps);
+      term.consolecol++;
+    }
+    term.lastcr = c == '\r';
+  }
+  writeall(out.data(), out.size());
+  memcpy(term.consolesnap, vram, SCREENBYTES);
+}
+
+void febeep() { writestr("\a"); }
+
+void fehandoff() {
+  if (term.screenmode) enterconsole();
+  if (kittyactive) {
+    writestr("\x1b[<u");
+    kittyactive = 0;
+  }
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
+  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) & ~O_NONBLOCK);
+  rawactive = 0;
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
+}
+
+void fetakeback() {
+  signal(SIGINT, fatalsignal);
+  signal(SIGQUIT, fatalsignal);
+  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  rawmode();
+  readsize();
+  term.inlen = 0;
+  term.partial = false;
+  term.keys.clear();
+  term.consolecol = 0;
+  memcpy(term.consolesnap, vram, SCREENBYTES);
+}
+
+void feexit(int code) {
+  if (term.screenmode && !term.altscreen) {
+    // The display stays on the screen; the shell continues below the cursor.
+    char buf[24];
+    snprintf(buf, sizeof buf, "\x1b[0m\x1b[%d;%dH", bda[BDACURSORPOS + 1] + 1, bda[BDACURSORPOS] + 1);
+    writestr(buf);
+    term.consolecol = bda[BDACURSORPOS];
+  } else if (term.screenmode) {
+    enterconsole();
+  }
+  if (term.consolecol > 0) writestr("\r\n");  // the shell's prompt starts on a line of its own
+  restoreterminal();
+  exit(code);
+}

@@ -1,0 +1,27 @@
+// Terminal input decoder: turns the bytes a terminal sends for keys and mouse
+// actions into the PC key codes and mouse reports of the virtual PC.
+#pragma once
+#include <cstddef>
+
+enum termeventkind { TEVNONE, TEVKEY, TEVMOUSE, TEVSCROLLLOCK, TEVNUMLOCK };
+
+struct termevent {
+  int kind;       // termeventkind; TEVNONE: the bytes were dropped (unknown sequence, key with no PC code, wheel...)
+  int code;       // TEVKEY: PC key code: a CP437 character, or an extended key's scan code + 128
+  bool extended;  // TEVKEY: true when code is scan code + 128
+  int button;     // TEVMOUSE: 0 left, 1 middle, 2 right, 3 none (report without a button)
+  int action;     // TEVMOUSE: 0 press, 1 release, 2 motion
+  int col, row;   // TEVMOUSE: terminal cell, counted from 0
+};
+
+// Decodes the first event at the front of buf[0..len). Returns the number of
+// bytes it used (> 0) with *ev filled (TEVNONE for dropped input), or 0 when
+// buf holds only the beginning of a sequence that more bytes may complete.
+// final: no more bytes came within the escape delay; an incomplete sequence
+// is then resolved as far as it goes and never returns 0 (a lone ESC is the
+// Esc key, ESC + one key is Alt+key, an unfinished CSI/SS3 or UTF-8 sequence
+// is dropped whole). utf8: the terminal's locale is UTF-8; otherwise bytes of
+// 0x80 and more are the 8-bit meta form (Alt + byte & 0x7F).
+// Called by the terminal front end for each batch of bytes it reads, until the
+// batch is used up or only the start of a sequence remains.
+size_t termdecode(const unsigned char *buf, size_t len, bool final, bool utf8, termevent *ev);

@@ -1,0 +1,27 @@
+// Code page 437 to Unicode and back.
+#include "pc/cp437.h"
+
+#include <gtest/gtest.h>
+
+TEST(cp437, glyphs) {
+  const struct {
+    int code;
+    uint32_t unicode;
+  } rows[] = {{0x00, 0x20},   {0x10, 0x25BA}, {0x11, 0x25C4}, {0x18, 0x2191}, {0x19, 0x2193},
+              {0x1E, 0x25B2}, {0x1F, 0x25BC}, {0x41, 0x41},   {0x7F, 0x2302}, {0x82, 0xE9},
+              {0xB0, 0x2591}, {0xBA, 0x2551}, {0xC4, 0x2500}, {0xC9, 0x2554}, {0xCD, 0x2550},
+              {0xE1, 0xDF},   {0xFA, 0xB7},   {0xFF, 0xA0}};
+  for (auto &r : rows) EXPECT_EQ(cp437unicode[r.code], r.unicode) << std::hex << r.code;
+}
+
+TEST(cp437, everyglyphmapsback) {
+  for (int c = 1; c < 256; c++) {
+    if (c == 0x20) continue;
+    if (c < 0x20) continue;  // typed control characters stay controls, not glyphs
+    EXPECT_EQ(cp437fromunicode(cp437unicode[c]), c) << c;
+  }
+  EXPECT_EQ(cp437fromunicode(' '), ' ');
+  EXPECT_EQ(cp437fromunicode(3), 3);
+  EXPECT_EQ(cp437fromunicode(0x20AC), -1);  // the euro sign has no code
+  EXPECT_EQ(cp437fromunicode(0x1F600), -1);
+}

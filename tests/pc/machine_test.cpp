@@ -1,0 +1,97 @@
+// The virtual PC's keyboard buffer, BIOS video services and mouse driver.
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
+#include "pc/screen.h"
+#include "support/screentext.h"
+
+#include <gtest/gtest.h>
+
+TEST(machine, dosrawkeygiveszerothenscancode) {
+  pcreset({});
+  kbdpush('a', false);
+  kbdpush(187, true);  // F1
+  kbdpush(0x82, false);  // a typed character above 127 arrives as itself
+  EXPECT_EQ(dosrawkey(), 'a');
+  EXPECT_EQ(dosrawkey(), 0);
+  EXPECT_EQ(dosrawkey(), 59);
+  EXPECT_EQ(dosrawkey(), 0x82);
+  EXPECT_EQ(doskeyready(), 0);
+}
+
+TEST(machine, keybufferholdsfifteenkeys) {
+  pcreset({});
+  for (int i = 0; i < KBDBUFKEYS; i++) EXPECT_TRUE(kbdpush('0' + i, false));
+  EXPECT_FALSE(kbdpush('x', false));
+  EXPECT_EQ(kbdpeek() & 0xFF, '0');
+  EXPECT_EQ(kbdread() & 0xFF, '0');
+  EXPECT_TRUE(kbdpush('x', false));
+}
+
+TEST(machine, scrollmovesonlytherectangle) {
+  pcreset({});
+  for (int r = 0; r < 25; r++) vram[(r * 80 + 5) * 2] = (uint8_t)('A' + r);
+  vidscroll(0, 1, 0x17, 2, 5, 4, 5);  // up one line over rows 2-4, column 5
+  EXPECT_EQ(screentext(1, 5, 1), "B");
+  EXPECT_EQ(screentext(2, 5, 1), "D");
+  EXPECT_EQ(screentext(3, 5, 1), "E");
+  EXPECT_EQ(screentext(4, 5, 1), " ");
+  EXPECT_EQ(screenattr(4, 5), 0x17);
+  EXPECT_EQ(screentext(5, 5, 1), "F");
+  vidscroll(1, 2, 0x07, 0, 5, 24, 5);  // down two lines over the whole column
+  EXPECT_EQ(screentext(0, 5, 1) + screentext(1, 5, 1) + screentext(2, 5, 1), "  A");
+}
+
+TEST(machine, teletypewrapsandscrolls) {
+  pcreset({});
+  vidsetcursorpos(0, 24, 78);
+  vram[(24 * 80 + 78) * 2 + 1] = 0x07;
+  for (char c : std::string("xyz")) vidteletype(c);
+  EXPECT_EQ(screentext(23, 78, 2), "xy");
+  EXPECT_EQ(screentext(24, 0, 1), "z");
+  int row, col;
+  vidgetcursorpos(0, &row, &col);
+  EXPECT_EQ(row, 24);
+  EXPECT_EQ(col, 1);
+}
+
+TEST(machine, statusporttogglesandcounts) {
+  pcreset({});
+  int a = inportb(PORTSTATUS) & 1, b = inportb(PORTSTATUS) & 1;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(portreads, 2u);
+}
+
+TEST(machine, mousedriver) {
+  pcreset({});
+  EXPECT_EQ(msdreset(), 2);
+  msdinput(3, 10, 4);
+  int b, x, y;
+  msdstate(&b, &x, &y);
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(x, 80);
+  EXPECT_EQ(y, 32);
+  int row, col;
+  EXPECT_FALSE(msdpointer(&row, &col));  // hidden after reset
+  msdshow();
+  msdshow();  // the show counter stops at 0
+  ASSERT_TRUE(msdpointer(&row, &col));
+  EXPECT_EQ(col, 10);
+  msdhide();
+  EXPECT_FALSE(msdpointer(&row, &col));
+
+  pcconfig nomouse;
+  nomouse.mouse = false;
+  pcreset(nomouse);
+  EXPECT_EQ(msdreset(), 0);
+}
+
+TEST(machine, monochromemode) {
+  pcconfig mono;
+  mono.mono = true;
+  pcreset(mono);
+  EXPECT_EQ(vidgetmode(), 7);
+  EXPECT_EQ(peekb(SEGBIOS, BDAVIDEOMODE), 7);
+  EXPECT_EQ(bda[BDACURSORSTART], 0x0B);
+  EXPECT_EQ(bda[BDACURSOREND], 0x0C);
+}

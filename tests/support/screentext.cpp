@@ -1,0 +1,25 @@
+// Reading the virtual PC's screen in tests.
+#include "support/screentext.h"
+
+#include "pc/screen.h"
+
+std::string screentext(int row, int col, int len) {
+  std::string text;
+  for (int i = 0; i < len && col + i < SCREENCOLS; i++)
+    text += (char)vram[(row * SCREENCOLS + col + i) * 2];
+  return text;
+}
+
+int screenattr(int row, int col) { return vram[(row * SCREENCOLS + col) * 2 + 1]; }
+
+std::string screendump() {
+  std::string all = "\n";
+  for (int r = 0; r < SCREENROWS; r++) {
+    for (int c = 0; c < SCREENCOLS; c++) {
+      unsigned char ch = vram[(r * SCREENCOLS + c) * 2];
+      all += ch >= 0x20 && ch < 0x7F ? (char)ch : ch >= 0x80 ? '#' : '.';
+    }
+    all += '\n';
+  }
+  return all;
+}

@@ -1,0 +1,13 @@
+// Reading the virtual PC's screen in tests.
+#pragma once
+
+#include <string>
+
+// The characters of len cells of a row from col.
+std::string screentext(int row, int col = 0, int len = 80);
+
+// The attribute of one cell.
+int screenattr(int row, int col);
+
+// The whole screen as 25 lines of text, for failure messages.
+std::string screendump();
