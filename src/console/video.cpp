@@ -41,13 +41,17 @@ static void movecells(unsigned seg, int at, uint8_t *mem, int n, bool toscreen, 
   if (at < 0 || n <= 0 || at + n > SCREENROWS * SCREENCOLS) return;
   uint8_t *screen = screenseg(seg) + at * 2;
   if (!wait) {
-    if (toscreen) memcpy(screen, mem, n * 2);
-    else memcpy(mem, screen, n * 2);
+    if (toscreen)
+      memcpy(screen, mem, n * 2);
+    else
+      memcpy(mem, screen, n * 2);
   } else {
     for (int i = 0; i < n; i++) {
       retracewait();
-      if (toscreen) memcpy(screen + i * 2, mem + i * 2, 2);
-      else memcpy(mem + i * 2, screen + i * 2, 2);
+      if (toscreen)
+        memcpy(screen + i * 2, mem + i * 2, 2);
+      else
+        memcpy(mem + i * 2, screen + i * 2, 2);
       enable();
     }
   }

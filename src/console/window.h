@@ -9,13 +9,13 @@ constexpr int WNPAGEBORDERLESS = 1000;  // page code: borderless window on page 
 constexpr int WNPAGEBORDERED = 0;       // page code: bordered window on page 0
 
 struct window {
-  int row, col;          // top-left corner on the screen (the border's, when bordered)
-  int width, height;     // interior size
-  int border;            // 1: a double-line frame surrounds the interior
-  int attr, battr;       // interior and border attributes
-  int currow, curcol;    // cursor position when opened; restored by wn_close
-  uint8_t *saved;        // covered cells, row after row
-  window *below;         // the window opened before this one
+  int row, col;        // top-left corner on the screen (the border's, when bordered)
+  int width, height;   // interior size
+  int border;          // 1: a double-line frame surrounds the interior
+  int attr, battr;     // interior and border attributes
+  int currow, curcol;  // cursor position when opened; restored by wn_close
+  uint8_t *saved;      // covered cells, row after row
+  window *below;       // the window opened before this one
 };
 using WindowHandle = window *;
 

@@ -52,8 +52,8 @@ static void drawdemoframe() {
 }
 
 static void echo(const char *what) {
-  char line[44];
-  snprintf(line, sizeof line, "%-42s", what);
+  char line[43];
+  snprintf(line, sizeof line, "%-42.42s", what);
   winputs(mainwindow, 21, 36, line, settings.normal | 0x08);
 }
 

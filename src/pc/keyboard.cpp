@@ -15,7 +15,8 @@ bool kbdfull() { return keycount == KBDBUFKEYS; }
 
 bool kbdpush(int code, bool extended) {
   if (kbdfull()) return false;
-  keybuf[keycount++] = extended ? (unsigned short)((code - 128) << 8) : (unsigned short)(code & 0xFF);
+  keybuf[keycount++] =
+      extended ? (unsigned short)((code - 128) << 8) : (unsigned short)(code & 0xFF);
   pcinputgen++;
   return true;
 }

@@ -23,7 +23,7 @@ int kbdpeek();   // function 01h: the next key's word without removing it, or -1
 int kbdshift();  // function 02h: the shift-state byte
 
 // Interrupt 21h.
-int dosrawkey();   // function 07h: waits; the character, or 0 then the scan code
-int doskeyready(); // function 0Bh: 0xFF when a character waits, else 0
+int dosrawkey();    // function 07h: waits; the character, or 0 then the scan code
+int doskeyready();  // function 0Bh: 0xFF when a character waits, else 0
 
 void kbdreset();

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <strings.h>
 
-pcconfig pccfg;             // configuration of the running machine
-unsigned long pcinputgen;   // input events delivered so far
+pcconfig pccfg;            // configuration of the running machine
+unsigned long pcinputgen;  // input events delivered so far
 
 void pcreset(const pcconfig &cfg) {
   pccfg = cfg;

@@ -5,13 +5,13 @@
 #include <string>
 
 struct pcconfig {
-  bool mouse = true;       // a mouse driver answers function 0
-  bool mono = false;       // the BIOS reports video mode 7 (monochrome adapter)
-  int dosmajor = 5;        // DOS version reported by function 30h
+  bool mouse = true;  // a mouse driver answers function 0
+  bool mono = false;  // the BIOS reports video mode 7 (monochrome adapter)
+  int dosmajor = 5;   // DOS version reported by function 30h
   int dosminor = 0;
 };
 
-extern pcconfig pccfg;     // configuration of the running machine
+extern pcconfig pccfg;  // configuration of the running machine
 
 // Puts every part of the virtual PC back to power-on state with the given
 // configuration. Called by the host entry and before every test scenario.

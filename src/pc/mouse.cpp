@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-mousedriver msd;                   // the driver's state
-static unsigned long stateasked;   // input generation when function 3 last asked
+mousedriver msd;                  // the driver's state
+static unsigned long stateasked;  // input generation when function 3 last asked
 
 void msdinput(int buttons, int col, int row) {
   if (!msd.installed) return;

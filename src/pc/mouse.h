@@ -3,12 +3,12 @@
 #pragma once
 
 struct mousedriver {
-  bool installed;    // a mouse answers function 0
-  int buttons;       // held buttons: bit 0 left, bit 1 right
-  int x, y;          // pointer position in pixels
-  int showcount;     // pointer shown while 0; function 2 lowers it, 1 raises it up to 0
-  int pointertype;   // 0 software text pointer, 1 hardware cursor
-  int screenmask;    // software pointer masks: AND and XOR with the cell
+  bool installed;   // a mouse answers function 0
+  int buttons;      // held buttons: bit 0 left, bit 1 right
+  int x, y;         // pointer position in pixels
+  int showcount;    // pointer shown while 0; function 2 lowers it, 1 raises it up to 0
+  int pointertype;  // 0 software text pointer, 1 hardware cursor
+  int screenmask;   // software pointer masks: AND and XOR with the cell
   int cursormask;
   int hspeed, vspeed;  // mickeys per 8 pixels
 };
@@ -22,12 +22,12 @@ void msdinput(int buttons, int col, int row);
 bool msdpointer(int *row, int *col);
 
 // Interrupt 33h.
-int msdreset();                                        // function 00h: number of buttons, or 0
-void msdshow();                                        // function 01h
-void msdhide();                                        // function 02h
-void msdstate(int *buttons, int *x, int *y);           // function 03h
-void msdsetpos(int x, int y);                          // function 04h
+int msdreset();                               // function 00h: number of buttons, or 0
+void msdshow();                               // function 01h
+void msdhide();                               // function 02h
+void msdstate(int *buttons, int *x, int *y);  // function 03h
+void msdsetpos(int x, int y);                 // function 04h
 void msdsetpointer(int type, int screenmask, int cursormask);  // function 0Ah
-void msdsetspeed(int h, int v);                        // function 0Fh
+void msdsetspeed(int h, int v);                                // function 0Fh
 
 void msdpoweron(bool installed);

@@ -96,8 +96,10 @@ void vidscroll(int down, int lines, int attr, int top, int left, int bottom, int
       int from = down ? to - lines : to + lines;
       memmove(&vram[(to * SCREENCOLS + left) * 2], &vram[(from * SCREENCOLS + left) * 2], span);
     }
-    if (down) clearcells(top, left, top + lines - 1, right, attr);
-    else clearcells(bottom - lines + 1, left, bottom, right, attr);
+    if (down)
+      clearcells(top, left, top + lines - 1, right, attr);
+    else
+      clearcells(bottom - lines + 1, left, bottom, right, attr);
   }
   screengen++;
 }

@@ -8,8 +8,8 @@ constexpr int SCREENROWS = 25;
 constexpr int SCREENCOLS = 80;
 constexpr int SCREENBYTES = SCREENROWS * SCREENCOLS * 2;
 
-constexpr unsigned SEGBIOS = 0x40;    // BIOS data area
-constexpr unsigned SEGMONO = 0xB000;  // screen memory of a monochrome adapter
+constexpr unsigned SEGBIOS = 0x40;      // BIOS data area
+constexpr unsigned SEGMONO = 0xB000;    // screen memory of a monochrome adapter
 constexpr unsigned SEGCOLOUR = 0xB800;  // screen memory of a colour adapter
 constexpr unsigned PORTSTATUS = 0x3DA;  // colour adapter status; bit 0 = retrace
 
@@ -45,13 +45,13 @@ void disable();
 void enable();
 
 // Interrupt 10h.
-void vidsetmode(int mode);                                  // function 00h
-void vidsetcursortype(int start, int end);                  // function 01h
-void vidsetcursorpos(int page, int row, int col);           // function 02h
-void vidgetcursorpos(int page, int *row, int *col);         // function 03h
+void vidsetmode(int mode);                           // function 00h
+void vidsetcursortype(int start, int end);           // function 01h
+void vidsetcursorpos(int page, int row, int col);    // function 02h
+void vidgetcursorpos(int page, int *row, int *col);  // function 03h
 void vidscroll(int down, int lines, int attr, int top, int left, int bottom, int right);  // 06h/07h
-void vidwritecharattr(int ch, int attr, int count);         // function 09h, page 0
-void vidteletype(int ch);                                   // function 0Eh, page 0
-int vidgetmode();                                           // function 0Fh
+void vidwritecharattr(int ch, int attr, int count);  // function 09h, page 0
+void vidteletype(int ch);                            // function 0Eh, page 0
+int vidgetmode();                                    // function 0Fh
 
 void screenreset(bool mono);

@@ -20,8 +20,8 @@ namespace {
 
 struct scriptevent {
   enum { KEY, MOUSE, LOCK } kind;
-  int code;       // KEY: code; LOCK: bit
-  bool extended;  // KEY
+  int code;               // KEY: code; LOCK: bit
+  bool extended;          // KEY
   int buttons, col, row;  // MOUSE
 };
 
@@ -41,6 +41,15 @@ struct scriptstate {
   int beeps = 0;
   int handoffs = 0;
   std::thread thread;
+
+  ~scriptstate() {  // a program still running when the tests end is stopped
+    {
+      std::lock_guard<std::mutex> held(lock);
+      stop = true;
+      changed.notify_all();
+    }
+    if (thread.joinable()) thread.join();
+  }
 };
 
 scriptstate script;
@@ -164,6 +173,7 @@ void fepump() {
 
 void fewait() {
   std::unique_lock<std::mutex> held(script.lock);
+  if (script.done) return;  // called by a test directly, not by a running program
   unsigned long before = pcinputgen;
   deliver();
   if (script.stop) throw programend{-1};

@@ -15,17 +15,17 @@ void scriptstart(const pcconfig &cfg, std::function<int()> program);
 
 // Feeds one event and returns when the program asks for input again or
 // ends. Return false when the program did not take it (it has ended).
-bool scriptkey(int code);          // a PC key code; 128 and above are extended keys
-bool scriptchar(int ch);           // a typed character, also 128 and above
-bool scripttype(const char *text); // typed characters, one event each
+bool scriptkey(int code);           // a PC key code; 128 and above are extended keys
+bool scriptchar(int ch);            // a typed character, also 128 and above
+bool scripttype(const char *text);  // typed characters, one event each
 bool scriptmouse(int buttons, int col, int row);
-bool scriptlock(int bit);          // a lock key: 0x10 Scroll Lock, 0x20 Num Lock
+bool scriptlock(int bit);  // a lock key: 0x10 Scroll Lock, 0x20 Num Lock
 
 // Ends a running program (its wait for input unwinds it) and waits for it.
 void scriptstop();
 
 bool scriptrunning();
-int scriptexitcode();              // -1 while running
+int scriptexitcode();                // -1 while running
 const std::string &scriptconsole();  // what the program wrote to standard output
-int scriptbeeps();                 // speaker beeps so far
-int scripthandoffs();              // times the terminal was handed to a child
+int scriptbeeps();                   // speaker beeps so far
+int scripthandoffs();                // times the terminal was handed to a child

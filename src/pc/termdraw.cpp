@@ -10,9 +10,9 @@
 static const int pctoansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // The VGA text palette, brown included.
-static const uint32_t vgapalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+static const uint32_t vgapalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 void terminvalidate(termshown *shown) {
   for (auto &row : shown->cells)
@@ -81,25 +81,58 @@ void termsgr(std::string &out, int attr, bool mono, const termcaps &caps) {
 // cannot show Unicode: single and double lines both become single lines.
 static char decgraphic(uint8_t ch) {
   switch (ch) {
-  case 0xB3: case 0xBA: return 'x';
-  case 0xC4: case 0xCD: return 'q';
-  case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';
-  case 0xBF: case 0xBB: case 0xB8: case 0xB7: return 'k';
-  case 0xC0: case 0xC8: case 0xD4: case 0xD3: return 'm';
-  case 0xD9: case 0xBC: case 0xBE: case 0xBD: return 'j';
-  case 0xC3: case 0xCC: case 0xC6: case 0xC7: return 't';
-  case 0xB4: case 0xB9: case 0xB5: case 0xB6: return 'u';
-  case 0xC2: case 0xCB: case 0xD1: case 0xD2: return 'w';
-  case 0xC1: case 0xCA: case 0xCF: case 0xD0: return 'v';
-  case 0xC5: case 0xCE: case 0xD7: case 0xD8: return 'n';
-  case 0xB0: case 0xB1: case 0xB2: return 'a';
+  case 0xB3:
+  case 0xBA: return 'x';
+  case 0xC4:
+  case 0xCD: return 'q';
+  case 0xDA:
+  case 0xC9:
+  case 0xD5:
+  case 0xD6: return 'l';
+  case 0xBF:
+  case 0xBB:
+  case 0xB8:
+  case 0xB7: return 'k';
+  case 0xC0:
+  case 0xC8:
+  case 0xD4:
+  case 0xD3: return 'm';
+  case 0xD9:
+  case 0xBC:
+  case 0xBE:
+  case 0xBD: return 'j';
+  case 0xC3:
+  case 0xCC:
+  case 0xC6:
+  case 0xC7: return 't';
+  case 0xB4:
+  case 0xB9:
+  case 0xB5:
+  case 0xB6: return 'u';
+  case 0xC2:
+  case 0xCB:
+  case 0xD1:
+  case 0xD2: return 'w';
+  case 0xC1:
+  case 0xCA:
+  case 0xCF:
+  case 0xD0: return 'v';
+  case 0xC5:
+  case 0xCE:
+  case 0xD7:
+  case 0xD8: return 'n';
+  case 0xB0:
+  case 0xB1:
+  case 0xB2: return 'a';
   case 0xDB: return '0';
   case 0xF8: return 'f';
   case 0xF1: return 'g';
   case 0xF3: return 'y';
   case 0xF2: return 'z';
   case 0xE3: return '{';
-  case 0xFA: case 0xF9: case 0x07: return '~';
+  case 0xFA:
+  case 0xF9:
+  case 0x07: return '~';
   default: return 0;
   }
 }
@@ -108,11 +141,16 @@ static char decgraphic(uint8_t ch) {
 static char asciiglyph(uint8_t ch) {
   if (ch >= 0x20 && ch < 0x7F) return (char)ch;
   switch (ch) {
-  case 0x10: case 0x1A: return '>';
-  case 0x11: case 0x1B: return '<';
-  case 0x18: case 0x1E: return '^';
-  case 0x19: case 0x1F: return 'v';
-  case 0x00: case 0xFF: return ' ';
+  case 0x10:
+  case 0x1A: return '>';
+  case 0x11:
+  case 0x1B: return '<';
+  case 0x18:
+  case 0x1E: return '^';
+  case 0x19:
+  case 0x1F: return 'v';
+  case 0x00:
+  case 0xFF: return ' ';
   default: break;
   }
   static const char accented[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?";

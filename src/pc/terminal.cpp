@@ -37,31 +37,31 @@ constexpr int INBUFSIZE = 4096;
 constexpr size_t MAXPENDINGKEYS = 1024;  // typed ahead beyond the BIOS buffer; more are lost
 
 struct terminalstate {
-  termcaps caps;              // what the terminal can show
-  bool altscreen;             // screen mode uses the alternate screen
-  bool kittykeys;             // the kitty keyboard protocol is asked for
-  int escdelay_ms;            // how long a lone ESC waits for the rest of a sequence
-  struct termios saved;       // terminal settings at start, restored at the end
-  bool screenmode;            // showing screen memory (else the console)
-  bool toosmall;              // the notice about the terminal size is shown
-  int rows, cols;             // terminal size
-  termshown shown;            // what the terminal shows in screen mode
+  termcaps caps;                     // what the terminal can show
+  bool altscreen;                    // screen mode uses the alternate screen
+  bool kittykeys;                    // the kitty keyboard protocol is asked for
+  int escdelay_ms;                   // how long a lone ESC waits for the rest of a sequence
+  struct termios saved;              // terminal settings at start, restored at the end
+  bool screenmode;                   // showing screen memory (else the console)
+  bool toosmall;                     // the notice about the terminal size is shown
+  int rows, cols;                    // terminal size
+  termshown shown;                   // what the terminal shows in screen mode
   uint8_t consolesnap[SCREENBYTES];  // screen memory when console mode began
-  int consolecol;             // column of the console stream
-  bool lastcr;                // the console stream's last character was a carriage return
-  bool cursorshown;           // terminal cursor visible in screen mode
-  int cursorstyle;            // DECSCUSR style sent last, 0 none
-  unsigned char inbuf[INBUFSIZE];  // input bytes not yet decoded
+  int consolecol;                    // column of the console stream
+  bool lastcr;                       // the console stream's last character was a carriage return
+  bool cursorshown;                  // terminal cursor visible in screen mode
+  int cursorstyle;                   // DECSCUSR style sent last, 0 none
+  unsigned char inbuf[INBUFSIZE];    // input bytes not yet decoded
   size_t inlen;
   std::chrono::steady_clock::time_point partialsince;  // when a partial sequence began
-  bool partial;               // inbuf holds an incomplete sequence
-  std::deque<termevent> keys; // decoded keys waiting for room in the BIOS buffer
-  int mousebuttons;           // buttons the layer sees held: 1 left, 2 right, 4 middle
+  bool partial;                                        // inbuf holds an incomplete sequence
+  std::deque<termevent> keys;  // decoded keys waiting for room in the BIOS buffer
+  int mousebuttons;            // buttons the layer sees held: 1 left, 2 right, 4 middle
   std::chrono::steady_clock::time_point lastdraw;  // last time screen mode was drawn
 };
 
-terminalstate term;            // the one terminal
-int sigpipe[2] = {-1, -1};     // SIGWINCH and SIGCONT wake-ups
+terminalstate term;                 // the one terminal
+int sigpipe[2] = {-1, -1};          // SIGWINCH and SIGCONT wake-ups
 volatile sig_atomic_t rawactive;    // the terminal is in raw mode
 volatile sig_atomic_t altactive;    // the alternate screen is shown
 volatile sig_atomic_t mouseactive;  // mouse reports are switched on
@@ -247,8 +247,9 @@ void enterconsole() {
 void drawnotice(std::string &out) {
   out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   char msg[160];
-  snprintf(msg, sizeof msg, "This program needs a terminal of at least %d x %d; this one is %d x %d.",
-           SCREENCOLS, SCREENROWS, term.cols, term.rows);
+  snprintf(msg, sizeof msg,
+           "This program needs a terminal of at least %d x %d; this one is %d x %d.", SCREENCOLS,
+           SCREENROWS, term.cols, term.rows);
   int width = term.cols > 0 ? term.cols : 1;
   for (size_t i = 0; msg[i]; i += width) {
     out.append(msg + i, strnlen(msg + i, width));
@@ -319,14 +320,19 @@ void render() {
 
 void takemouse(const termevent &ev) {
   int bit = ev.button == 0 ? 1 : ev.button == 2 ? 2 : ev.button == 1 ? 4 : 0;
-  if (ev.button == 3) term.mousebuttons = 0;  // a report without a button: all are up
-  else if (ev.action == 0) term.mousebuttons |= bit;
-  else if (ev.action == 1) term.mousebuttons &= ~bit;
+  if (ev.button == 3)
+    term.mousebuttons = 0;  // a report without a button: all are up
+  else if (ev.action == 0)
+    term.mousebuttons |= bit;
+  else if (ev.action == 1)
+    term.mousebuttons &= ~bit;
   int buttons = (term.mousebuttons & 1 ? 1 : 0) | (term.mousebuttons & 2 ? 2 : 0);
   if (term.mousebuttons & 4) buttons = 3;  // the middle button counts as both
   bool inside = ev.col < SCREENCOLS && ev.row < SCREENROWS;
-  if (inside) msdinput(buttons, ev.col, ev.row);
-  else msdinput(buttons, msd.x / 8, msd.y / 8);
+  if (inside)
+    msdinput(buttons, ev.col, ev.row);
+  else
+    msdinput(buttons, msd.x / 8, msd.y / 8);
 }
 
 void takeevent(const termevent &ev) {
@@ -491,7 +497,8 @@ void feexit(int code) {
   if (term.screenmode && !term.altscreen) {
     // The display stays on the screen; the shell continues below the cursor.
     char buf[24];
-    snprintf(buf, sizeof buf, "\x1b[0m\x1b[%d;%dH", bda[BDACURSORPOS + 1] + 1, bda[BDACURSORPOS] + 1);
+    snprintf(buf, sizeof buf, "\x1b[0m\x1b[%d;%dH", bda[BDACURSORPOS + 1] + 1,
+             bda[BDACURSORPOS] + 1);
     writestr(buf);
     term.consolecol = bda[BDACURSORPOS];
   } else if (term.screenmode) {

@@ -6,7 +6,7 @@
 enum termeventkind { TEVNONE, TEVKEY, TEVMOUSE, TEVSCROLLLOCK, TEVNUMLOCK };
 
 struct termevent {
-  int kind;       // termeventkind; TEVNONE: the bytes were dropped (unknown sequence, key with no PC code, wheel...)
+  int kind;       // termeventkind; TEVNONE: bytes dropped (unknown sequence, no PC code, wheel)
   int code;       // TEVKEY: PC key code: a CP437 character, or an extended key's scan code + 128
   bool extended;  // TEVKEY: true when code is scan code + 128
   int button;     // TEVMOUSE: 0 left, 1 middle, 2 right, 3 none (report without a button)

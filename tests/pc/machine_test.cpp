@@ -10,7 +10,7 @@
 TEST(machine, dosrawkeygiveszerothenscancode) {
   pcreset({});
   kbdpush('a', false);
-  kbdpush(187, true);  // F1
+  kbdpush(187, true);    // F1
   kbdpush(0x82, false);  // a typed character above 127 arrives as itself
   EXPECT_EQ(dosrawkey(), 'a');
   EXPECT_EQ(dosrawkey(), 0);
@@ -94,4 +94,51 @@ TEST(machine, monochromemode) {
   EXPECT_EQ(peekb(SEGBIOS, BDAVIDEOMODE), 7);
   EXPECT_EQ(bda[BDACURSORSTART], 0x0B);
   EXPECT_EQ(bda[BDACURSOREND], 0x0C);
+}
+
+#include "pc/scripted.h"
+
+// A program that polls keyboard and mouse as the main loop does must be put
+// to sleep, not spin: count its polling turns between events.
+TEST(machine, pollingprogramsleepsbetweenevents) {
+  static int turns, lastkey, lastbuttons;
+  turns = lastkey = lastbuttons = 0;
+  scriptstart({}, [] {
+    msdreset();
+    for (;;) {
+      turns++;
+      if (kbdpeek() >= 0) {
+        lastkey = kbdread() & 0xFF;
+        if (lastkey == 'q') return 7;
+        continue;
+      }
+      int b, x, y;
+      msdstate(&b, &x, &y);
+      lastbuttons = b;
+    }
+  });
+  int start = turns;
+  EXPECT_LE(start, 3);
+  ASSERT_TRUE(scriptkey('a'));
+  EXPECT_EQ(lastkey, 'a');
+  ASSERT_TRUE(scriptmouse(1, 5, 5));
+  EXPECT_EQ(lastbuttons, 1);
+  ASSERT_TRUE(scriptmouse(0, 5, 5));
+  EXPECT_EQ(lastbuttons, 0);
+  EXPECT_LE(turns - start, 3 * 3);  // a few turns per event, never a spin
+  EXPECT_TRUE(scriptrunning());
+  scriptkey('q');
+  EXPECT_FALSE(scriptrunning());
+  EXPECT_EQ(scriptexitcode(), 7);
+}
+
+TEST(machine, stoppingawaitingprogram) {
+  scriptstart({}, [] {
+    for (;;) dosrawkey();
+    return 0;
+  });
+  EXPECT_TRUE(scriptrunning());
+  scriptstop();
+  EXPECT_FALSE(scriptrunning());
+  EXPECT_EQ(scriptexitcode(), -1);
 }

@@ -39,7 +39,8 @@ TEST(termdraw, attributes) {
 TEST(termdraw, glyphs) {
   std::string utf8, plain;
   for (int ch : {0xC9, 0x10, 0x41}) termglyph(utf8, ch, {true, 16, false});
-  EXPECT_EQ(utf8, "\xE2\x95\x94\xE2\x96\xBA" "A");
+  EXPECT_EQ(utf8, "\xE2\x95\x94\xE2\x96\xBA"
+                  "A");
   for (int ch : {0xC9, 0x10, 0x41, 0x82}) termglyph(plain, ch, {false, 16, false});
   EXPECT_EQ(plain, "\x1b(0l\x1b(B>Ae");
 }

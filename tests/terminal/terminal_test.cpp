@@ -10,7 +10,7 @@ static const std::string zolt = ZOLT_BINARY;
 static void startzolt(tmuxsession &t) {
   t.type("stty -g > before; echo marker-line");
   t.send("Enter");
-  ASSERT_TRUE(t.waitfor("marker-line\n$ ")) << t.screen();
+  ASSERT_TRUE(t.waitfor("marker-line\n$")) << t.screen();
   t.type(zolt);
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("Z O L T")) << t.screen();
@@ -18,10 +18,15 @@ static void startzolt(tmuxsession &t) {
 
 TEST(terminal, drawsframeandreadskeysandmouse) {
   tmuxsession t(80, 25);
-  startzolt(t);
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
   auto rows = t.capture();
   ASSERT_EQ(rows.size(), 25u) << t.screen();
-  EXPECT_EQ(rows[0], "╔" + [] { std::string s; for (int i = 0; i < 78; i++) s += "═"; return s; }() + "╗");
+  EXPECT_EQ(
+      rows[0], "╔" + [] {
+        std::string s;
+        for (int i = 0; i < 78; i++) s += "═";
+        return s;
+      }() + "╗");
   EXPECT_EQ(rows[4].substr(0, 3), "╟");
   EXPECT_NE(rows[1].find("Total:"), std::string::npos);
   EXPECT_EQ(rows[24].substr(0, 3), "╚");
@@ -50,8 +55,8 @@ TEST(terminal, drawsframeandreadskeysandmouse) {
   rows = t.capture();
   // The shell's screen is back as it was, and the prompt follows the command line.
   EXPECT_EQ(rows[1], "marker-line");
-  EXPECT_EQ(rows[3].substr(0, 2 + zolt.size()), "$ " + zolt) << t.screen();
-  EXPECT_EQ(rows[4].rfind("$ stty -g > after", 0), 0u) << t.screen();
+  EXPECT_EQ(rows[2], "$ " + zolt) << t.screen();
+  EXPECT_EQ(rows[3].rfind("$ stty -g > after", 0), 0u) << t.screen();
 }
 
 TEST(terminal, smallterminalshowsanoticeandrecovers) {
@@ -64,12 +69,14 @@ TEST(terminal, smallterminalshowsanoticeandrecovers) {
   auto rows = t.capture();
   EXPECT_EQ(rows[0].substr(0, 3), "╔");
   t.send("x");
-  EXPECT_TRUE(t.waitgone("Z O L T")) << t.screen();
+  t.type("echo after-exit");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("after-exit\n$")) << t.screen();
 }
 
 TEST(terminal, fatalsignalrestoresterminal) {
   tmuxsession t(80, 25);
-  startzolt(t);
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
   runcommand("pkill -TERM -f '^" + zolt + "$'");
   ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");

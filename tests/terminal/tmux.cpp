@@ -30,12 +30,13 @@ tmuxsession::tmuxsession(int width, int height, const std::vector<std::string> &
   socket = "zolttest" + std::to_string(getpid()) + "_" + std::to_string(count++);
   char tmpl[] = "/tmp/zolttermXXXXXX";
   dir = mkdtemp(tmpl);
-  std::string shell = "env -i PATH=/usr/bin:/bin HOME=" + dir + " TERM=screen-256color LANG=C.UTF-8";
+  std::string shell =
+      "env -i PATH=/usr/bin:/bin HOME=" + dir + " TERM=screen-256color LANG=C.UTF-8";
   for (auto &e : env) shell += " " + quote(e);
   shell += " PS1='$ ' bash --norc --noprofile";
   runcommand("tmux -f /dev/null -L " + socket + " new-session -d -x " + std::to_string(width) +
              " -y " + std::to_string(height) + " -c " + dir + " " + quote(shell));
-  waitfor("$ ", 20);
+  waitfor("$", 20);
 }
 
 tmuxsession::~tmuxsession() {

@@ -15,17 +15,17 @@ struct tmuxsession {
   tmuxsession(int width, int height, const std::vector<std::string> &env = {});
   ~tmuxsession();
 
-  void send(const std::string &keys);     // tmux key names, e.g. "F1", "M-c", "Enter"
-  void type(const std::string &text);     // literal text
+  void send(const std::string &keys);        // tmux key names, e.g. "F1", "M-c", "Enter"
+  void type(const std::string &text);        // literal text
   void sendbytes(const std::string &bytes);  // raw bytes, as a terminal would send them
-  std::vector<std::string> capture();     // the pane's rows, UTF-8
-  std::string capturewithattrs();         // the pane with its escape sequences
+  std::vector<std::string> capture();        // the pane's rows, UTF-8
+  std::string capturewithattrs();            // the pane with its escape sequences
 
   // Waits until some row contains text; false after the time limit.
   bool waitfor(const std::string &text, int seconds = 20);
   // Waits until no row contains text.
   bool waitgone(const std::string &text, int seconds = 20);
-  std::string screen();                   // the rows joined, for failure messages
+  std::string screen();  // the rows joined, for failure messages
 };
 
 // Runs a shell command and returns its standard output.
