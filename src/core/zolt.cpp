@@ -57,6 +57,16 @@ static void echo(const char *what) {
   winputs(mainwindow, 21, 36, line, settings.normal | 0x08);
 }
 
+// Shows the lock states on the bottom border.
+static void showlocks(int shift) {
+  char border[15];
+  memset(border, 0xCD, 14);
+  border[14] = 0;
+  winputs(mainwindow, 24, 65, border, settings.normal);
+  if (shift & 0x20) winputs(mainwindow, 24, 65, "[NUM]", settings.normal | 0x08);
+  if (shift & 0x10) winputs(mainwindow, 24, 71, "[SCROLL]", settings.normal | 0x08);
+}
+
 static void pollmouse(int *lastbuttons, int *lastcol, int *lastrow) {
   int buttons, col, row;
   mousestate(&buttons, &col, &row);
@@ -86,8 +96,12 @@ int zoltmain(int, char **) {
   setcursorshape(0x20, 6, 7);
   drawdemoframe();
   echo("Press keys or click; X leaves.");
-  int buttons = 0, col = 34, row = 24;
+  int buttons = 0, col = 34, row = 24, shift = -1;
   for (;;) {
+    if (shiftstate() != shift) {
+      shift = shiftstate();
+      showlocks(shift);
+    }
     if (!keywaiting()) {
       if (mousepresent) pollmouse(&buttons, &col, &row);
       continue;

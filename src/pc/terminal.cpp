@@ -16,6 +16,7 @@
 #include "termdraw.h"
 #include "termkeys.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -250,9 +251,9 @@ void drawnotice(std::string &out) {
   snprintf(msg, sizeof msg,
            "This program needs a terminal of at least %d x %d; this one is %d x %d.", SCREENCOLS,
            SCREENROWS, term.cols, term.rows);
-  int width = term.cols > 0 ? term.cols : 1;
-  for (size_t i = 0; msg[i]; i += width) {
-    out.append(msg + i, strnlen(msg + i, width));
+  size_t len = strlen(msg), width = term.cols > 0 ? term.cols : 1;
+  for (size_t i = 0; i < len; i += width) {
+    out.append(msg + i, std::min(width, len - i));
     out += "\r\n";
   }
   term.toosmall = true;

@@ -46,9 +46,16 @@ TEST(terminal, drawsframeandreadskeysandmouse) {
   t.sendbytes("\x1b[<1;42;11m");
   t.send("Escape");
   EXPECT_TRUE(t.waitfor("Key: 27")) << t.screen();
+  t.send("C-c");  // an ordinary key, never an interrupt
+  EXPECT_TRUE(t.waitfor("Key: 3")) << t.screen();
+  t.send("F12");  // Scroll Lock, where the terminal cannot report the lock keys
+  EXPECT_TRUE(t.waitfor("[SCROLL]")) << t.screen();
+  t.send("F12");
+  EXPECT_TRUE(t.waitgone("[SCROLL]")) << t.screen();
 
   t.send("x");
   ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
+  ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
@@ -69,6 +76,7 @@ TEST(terminal, smallterminalshowsanoticeandrecovers) {
   auto rows = t.capture();
   EXPECT_EQ(rows[0].substr(0, 3), "╔");
   t.send("x");
+  ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("echo after-exit");
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("after-exit\n$")) << t.screen();
@@ -79,6 +87,7 @@ TEST(terminal, fatalsignalrestoresterminal) {
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
   runcommand("pkill -TERM -f '^" + zolt + "$'");
   ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
+  ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();

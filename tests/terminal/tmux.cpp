@@ -101,3 +101,13 @@ bool tmuxsession::waitfor(const std::string &text, int seconds) {
 bool tmuxsession::waitgone(const std::string &text, int seconds) {
   return waituntil([&] { return screen().find(text) == std::string::npos; }, seconds);
 }
+
+bool tmuxsession::waitprompt(int seconds) {
+  return waituntil(
+      [&] {
+        auto rows = capture();
+        while (!rows.empty() && rows.back().empty()) rows.pop_back();
+        return !rows.empty() && rows.back() == "$";
+      },
+      seconds);
+}

@@ -25,6 +25,8 @@ struct tmuxsession {
   bool waitfor(const std::string &text, int seconds = 20);
   // Waits until no row contains text.
   bool waitgone(const std::string &text, int seconds = 20);
+  // Waits until the last non-blank row is the shell's empty prompt.
+  bool waitprompt(int seconds = 20);
   std::string screen();  // the rows joined, for failure messages
 };
 
