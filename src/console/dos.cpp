@@ -1,0 +1,46 @@
+// DOS services over interrupt 21h.
+#include "dos.h"
+
+#include "pc/dosfile.h"
+
+int getdrive() { return dosgetdrive(); }
+
+int selectdrive(int drive) {
+  int before = dosgetdrive();
+  int count = dosselectdrive(drive);
+  if (count <= drive) {
+    dosselectdrive(before);
+    return 0;
+  }
+  return 1;
+}
+
+int findfirst(const char *pattern, int attr, findrecord *rec) {
+  dossetdta(rec);
+  return dosfindfirst(pattern, attr);
+}
+
+int findnext(findrecord *rec) {
+  dossetdta(rec);
+  return dosfindnext();
+}
+
+int setfiletime(const char *path, unsigned time, unsigned date) {
+  int handle;
+  int err = dosopen(path, 0, &handle);
+  if (err != 0) return err;
+  err = dossetftime(handle, time, date);
+  int closeerr = dosclose(handle);
+  return err != 0 ? err : closeerr;
+}
+
+int touchfile(const char *path) {
+  int year, month, day, weekday, hour, minute, second, hundredths;
+  dosgetdate(&year, &month, &day, &weekday);
+  dosgettime(&hour, &minute, &second, &hundredths);
+  unsigned time = hour * 2048 + minute * 32 + second / 2;
+  unsigned date = (year - 1980) * 512 + month * 32 + day;
+  return setfiletime(path, time, date);
+}
+
+int setattributes(const char *path, int attr) { return dossetattr(path, attr & 0xFFE7); }

@@ -1,0 +1,16 @@
+// DOS services: drives, find first / find next, file date and attributes.
+#pragma once
+
+#include "pc/dosfind.h"
+
+// The record find first and find next fill; the caller owns it and keeps it
+// untouched while a search is under way.
+using findrecord = dosfindrec;
+
+int getdrive();                // current drive, 0 = A
+int selectdrive(int drive);    // non-zero on success; on failure the drive stays
+int findfirst(const char *pattern, int attr, findrecord *rec);  // 0 or the DOS error
+int findnext(findrecord *rec);                                  // 0 or the DOS error
+int setfiletime(const char *path, unsigned time, unsigned date);
+int touchfile(const char *path);
+int setattributes(const char *path, int attr);

@@ -1,0 +1,36 @@
+// DOS attributes and dates of host files.
+//
+// Read-only is the owner's write permission for files (for directories it
+// lives only in the extended attribute); hidden, system and archive live in
+// the extended attribute user.DOSATTRIB as the text "0x%x". Without that
+// attribute a file has the archive bit. Dates are the host modification
+// time in local time, packed as DOS does and clamped to 1980-2107.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+
+constexpr int DOSARDONLY = 0x01, DOSAHIDDEN = 0x02, DOSASYSTEM = 0x04, DOSAVOLUME = 0x08,
+              DOSADIR = 0x10, DOSAARCHIVE = 0x20;
+
+// The DOS attribute byte of a host entry. dotfile: its host name starts
+// with '.', which makes it hidden.
+int dosreadattr(const std::string &hostpath, const struct stat &st, bool dotfile);
+
+// Sets the read-only, hidden, system and archive bits of a host entry
+// (attr & 0x27). Returns 0, or DOSEACCESS when the host refuses (the old
+// value stays), or when the bits cannot be stored.
+int doswriteattr(const std::string &hostpath, int attr);
+
+// Packs a host time into a DOS date and time (local time, seconds halved,
+// clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58).
+void dospacktime(time_t t, unsigned *date, unsigned *time);
+
+// The host time of a packed DOS date and time (local time, DST resolved
+// by the system); -1 for an impossible date.
+time_t dosunpacktime(unsigned date, unsigned time);
+
+// A host file size as DOS shows it: at most 0x7FFFFFFF.
+uint32_t dosclampsize(off_t size);

@@ -1,0 +1,56 @@
+// Child programs, the printer and the directory-on-exit file of the DOS
+// world.
+//
+// The command interpreter is the host shell. A command line reaches it
+// with every word that names an existing DOS entry replaced by that
+// entry's host path in single quotes, and its first word found on the host
+// PATH without regard to case; every other word passes unchanged, so the
+// user's own shell syntax works and no file name can change what a command
+// does (DOS names hold only characters that are plain to a shell).
+#pragma once
+
+#include "dosenv.h"  // the environment children inherit
+
+#include <string>
+#include <vector>
+
+// Load and execute (4B00h): runs program with the command tail, in the host
+// directory of the current drive's current directory, with the host form
+// of the program's environment, and waits for it; the terminal is handed
+// to the child meanwhile. program is a DOS path, a bare name found on the
+// host PATH, or COMMAND.COM naming no file: the command interpreter, which
+// runs "/c LINE" through /bin/sh and starts the user's $SHELL for an empty
+// tail. A host shell given "/c LINE" gets "-c" and the translated line
+// (so COMSPEC may name the user's shell); any other program gets the tail's
+// words as arguments, DOS entries as host paths. Returns 0 with *exitcode
+// set (128 + the signal for a child killed by one), DOSENOFILE when the
+// program cannot be found or started, DOSENOPATH when the current
+// directory is gone, DOSEMEMORY when no process can be made.
+int dosexec(const char *program, const char *tail, int *exitcode);
+
+// The same with an argument vector instead of a tail, and no shell: each
+// argument that names an existing DOS entry reaches the child as its host
+// path. Used for utilities started directly.
+int dosexecargs(const char *program, const std::vector<std::string> &args, int *exitcode);
+
+// The line the host shell runs for a DOS command line (word translation
+// above). fish: quote for fish instead of a POSIX shell. Used by dosexec.
+std::string dosexecline(const char *line, bool fish = false);
+
+// Writes to the printer device (handle 4): the bytes join the job under
+// way. Returns 0.
+int dosprinterwrite(const void *buf, unsigned len, unsigned *put);
+
+// Ends the printer job under way, if any: the bytes are appended to the
+// file, or fed to the command, named by ZOLT_PRINTER ("|command"; default
+// "|lpr" where lpr is on the PATH, else ~/zolt-printer.txt). Called when the
+// program waits for input and when it ends.
+void dosprinterflush();
+
+// Leaving the program in the directory shown: writes the host path of the
+// current drive's current directory to the file named by ZOLT_CWD_FILE
+// (nothing when it is not set). Called when the user quits.
+void dosleavehere();
+
+// Forgets the environment and drops a printer job (fresh machine).
+void dosexecreset();

@@ -1,0 +1,210 @@
+// Find first / find next. A search walks, in order: the volume label (in a
+// drive's root, when the drive has one and the mask asks for it), "." and
+// ".." (in subdirectories), then the directory's entries in DOS name order.
+// The record holds the drive, the FCB template, the mask, the phase, and a
+// number naming the directory; within the entries the search resumes after
+// the name it returned last, so entries that appear or vanish meanwhile
+// disturb nothing.
+#include "dosfind.h"
+
+#include "dosattr.h"
+#include "doserror.h"
+#include "dosnames.h"
+#include "dospath.h"
+#include "frontend.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+dosfindrec *dta;  // the disk transfer address
+
+// Directories searched in this run, by number; a record names one by it.
+std::vector<std::string> searchdirs;
+std::unordered_map<std::string, uint32_t> searchdirnumbers;
+
+// What a search returns next: the label, ".", "..", the first entry, the
+// entry after the one named in the record, nothing.
+enum { PHASELABEL, PHASEDOT, PHASEDOTDOT, PHASEENTRIES, PHASEMORE, PHASEDONE };
+
+struct searchstate {  // bytes 0-20 of the record
+  uint8_t drive;      // drive + 1; 0 = no search
+  char tmpl[11];      // FCB template
+  uint8_t mask;       // attribute mask
+  uint8_t phase;      // what comes next
+  uint32_t dir;       // number of the directory
+  uint8_t spare[3];
+} __attribute__((packed));
+static_assert(sizeof(searchstate) == 21);
+
+uint32_t dirnumber(const std::string &hostdir) {
+  auto it = searchdirnumbers.find(hostdir);
+  if (it != searchdirnumbers.end()) return it->second;
+  searchdirs.push_back(hostdir);
+  return searchdirnumbers[hostdir] = (uint32_t)(searchdirs.size() - 1);
+}
+
+// Whether an entry with attributes attr passes the search mask.
+bool maskadmits(int attr, int mask) {
+  if (mask == DOSAVOLUME) return false;
+  return (attr & ~mask & (DOSAHIDDEN | DOSASYSTEM | DOSADIR)) == 0;
+}
+
+void fillrecord(int attr, const struct stat &st, const char *name) {
+  dta->attr = (uint8_t)attr;
+  unsigned date, time;
+  dospacktime(st.st_mtime, &date, &time);
+  dta->date = (uint16_t)date;
+  dta->time = (uint16_t)time;
+  dta->size = attr & DOSADIR ? 0 : dosclampsize(st.st_size);
+  snprintf(dta->name, sizeof dta->name, "%s", name);
+}
+
+// The volume label as a DOS name: 11 characters become NAME.EXT.
+std::string labelname(const std::string &label) {
+  return label.size() <= 8 ? label : label.substr(0, 8) + "." + label.substr(8, 3);
+}
+
+bool trylabel(searchstate *s, const std::string &hostdir) {
+  const dosdrive &d = dosdrives[s->drive - 1];
+  if (!(s->mask & DOSAVOLUME) || d.label.empty() || hostdir != d.root) return false;
+  char fcb[11];
+  dosfcbtemplate(labelname(d.label).c_str(), fcb);
+  if (!dosfcbmatch(fcb, s->tmpl)) return false;
+  struct stat st;
+  if (stat(hostdir.c_str(), &st) != 0) return false;
+  fillrecord(DOSAVOLUME, st, labelname(d.label).c_str());
+  return true;
+}
+
+bool trydots(searchstate *s, const std::string &hostdir, const char *name) {
+  const dosdrive &d = dosdrives[s->drive - 1];
+  char fcb[11];
+  dosfcbtemplate(name, fcb);
+  if (hostdir == d.root || !maskadmits(DOSADIR, s->mask)) return false;
+  if (!dosfcbmatch(fcb, s->tmpl)) return false;
+  struct stat st;
+  std::string of = name[1] ? hostdir.substr(0, std::max<size_t>(hostdir.rfind('/'), 1)) : hostdir;
+  if (stat(of.c_str(), &st) != 0 && stat(hostdir.c_str(), &st) != 0) return false;
+  fillrecord(DOSADIR, st, name);
+  return true;
+}
+
+// The next entry after the record's last name that matches; false at the end.
+bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
+  int err = 0;
+  const dosdirtable *table = dosnametable(hostdir, &err);
+  if (!table) return false;
+  const std::vector<dosentry> &all = table->entries;
+  auto it = all.begin();
+  if (!first) {
+    std::string last(dta->name, strnlen(dta->name, sizeof dta->name));
+    it = std::upper_bound(all.begin(), all.end(), last,
+                          [](const std::string &l, const dosentry &e) { return l < e.dos; });
+  }
+  for (; it != all.end(); ++it) {
+    char fcb[11];
+    dosfcbtemplate(it->dos, fcb);
+    if (!dosfcbmatch(fcb, s->tmpl)) continue;
+    std::string path = hostdir == "/" ? "/" + it->host : hostdir + "/" + it->host;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;  // gone
+    int attr = dosreadattr(path, st, it->dotfile);
+    if (!maskadmits(attr, s->mask)) continue;
+    fillrecord(attr, st, it->dos);
+    return true;
+  }
+  return false;
+}
+
+// Advances the search in the record to its next entry.
+int searchnext(searchstate *s) {
+  if (s->drive == 0 || s->dir >= searchdirs.size()) return DOSENOMORE;
+  const std::string &hostdir = searchdirs[s->dir];
+  bool labelonly = s->mask == DOSAVOLUME;
+  while (s->phase < PHASEDONE) {
+    bool found = false;
+    switch (s->phase) {
+    case PHASELABEL: found = trylabel(s, hostdir); break;
+    case PHASEDOT: found = !labelonly && trydots(s, hostdir, "."); break;
+    case PHASEDOTDOT: found = !labelonly && trydots(s, hostdir, ".."); break;
+    default:
+      found = !labelonly && tryentries(s, hostdir, s->phase == PHASEENTRIES);
+      s->phase = found ? PHASEMORE : PHASEDONE;
+      return found ? 0 : DOSENOMORE;
+    }
+    s->phase++;
+    if (found) return 0;
+  }
+  return DOSENOMORE;
+}
+
+}  // namespace
+
+void dossetdta(dosfindrec *record) { dta = record; }
+
+void dosfcbtemplate(const char *name, char fcb[11]) {
+  memset(fcb, ' ', 11);
+  const char *dot = strrchr(name, '.');
+  if (!strcmp(name, ".") || !strcmp(name, "..")) dot = nullptr;
+  int len = dot ? (int)(dot - name) : (int)strlen(name);
+  for (int field = 0; field < 2; field++) {
+    const char *p = field == 0 ? name : dot ? dot + 1 : "";
+    int n = field == 0 ? len : (int)strlen(p), width = field == 0 ? 8 : 3;
+    char *out = fcb + (field == 0 ? 0 : 8);
+    for (int i = 0, j = 0; i < n && j < width; i++) {
+      if (p[i] == '*') {
+        while (j < width) out[j++] = '?';
+        break;
+      }
+      out[j++] = (char)toupper((unsigned char)p[i]);
+    }
+  }
+}
+
+bool dosfcbmatch(const char fcb[11], const char tmpl[11]) {
+  for (int i = 0; i < 11; i++)
+    if (tmpl[i] != '?' && tmpl[i] != fcb[i]) return false;
+  return true;
+}
+
+int dosfindfirst(const char *pattern, int attr) {
+  std::string path = pattern;
+  size_t cut = path.find_last_of("\\/:");
+  std::string dirpart = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (name.empty()) return DOSENOPATH;
+  if (dirpart.size() > 1 && dirpart.back() != ':') dirpart.pop_back();  // "DIR\\" → "DIR"
+  dosname dir;
+  if (dosresolve(dirpart.empty() ? "." : dirpart.c_str(), &dir) != 0 || !dir.exists || !dir.isdir)
+    return DOSENOPATH;
+  searchstate s{};
+  s.drive = (uint8_t)(dir.drive + 1);
+  dosfcbtemplate(name.c_str(), s.tmpl);
+  s.mask = (uint8_t)attr;
+  s.phase = PHASELABEL;
+  s.dir = dirnumber(dir.hostpath);
+  fetick();
+  int err = searchnext(&s);
+  memcpy(dta->reserved, &s, sizeof s);
+  return err == DOSENOMORE ? DOSENOFILE : err;
+}
+
+int dosfindnext() {
+  searchstate s;
+  memcpy(&s, dta->reserved, sizeof s);
+  int err = searchnext(&s);
+  memcpy(dta->reserved, &s, sizeof s);
+  return err;
+}
+
+void dosfindreset() {
+  dta = nullptr;
+  searchdirs.clear();
+  searchdirnumbers.clear();
+}

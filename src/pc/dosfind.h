@@ -1,0 +1,31 @@
+// Find first / find next (interrupt 21h functions 1Ah, 4Eh, 4Fh) over the
+// DOS names of host directories.
+#pragma once
+
+#include <cstdint>
+
+// The 43-byte record find first and find next fill. Bytes 0-20 carry the
+// search between calls: the caller keeps the record untouched meanwhile,
+// and each search has its own record, so searches never disturb each other.
+struct dosfindrec {
+  uint8_t reserved[21];
+  uint8_t attr;
+  uint16_t time;
+  uint16_t date;
+  uint32_t size;
+  char name[13];
+} __attribute__((packed));
+static_assert(sizeof(dosfindrec) == 43);
+
+void dossetdta(dosfindrec *dta);                 // 1Ah
+int dosfindfirst(const char *pattern, int attr);  // 4Eh: 0, DOSENOFILE, DOSENOPATH
+int dosfindnext();                               // 4Fh: 0, DOSENOMORE
+
+// The 11-byte FCB form of a name or pattern ("*.TXT" → "????????TXT").
+void dosfcbtemplate(const char *name, char fcb[11]);
+
+// True when an 11-byte name matches an 11-byte template ('?' matches any
+// byte, the blank padding included).
+bool dosfcbmatch(const char fcb[11], const char tmpl[11]);
+
+void dosfindreset();

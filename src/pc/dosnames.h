@@ -1,0 +1,52 @@
+// 8.3 names of host directory entries. Each host directory gets one table
+// of its entries under their DOS names, sorted by DOS name, built when the
+// directory is first listed and again whenever it changes.
+//
+// A host name is its own DOS name (upper-cased) when it is plain: ASCII,
+// at most one dot, a base of 1-8 and an extension of 0-3 characters from
+// A-Z a-z 0-9 _ -, not starting with '.' or '-', and no device name. Of
+// plain names that differ only in case, the all-lower-case one keeps the
+// name (else the all-upper-case one, else the byte-wise smallest). Every
+// other name gets an alias BASE~N.EXT; the names needing aliases are
+// numbered in host byte order, and an alias once given stays with its file
+// for the rest of the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct dosentry {
+  std::string host;  // host name
+  char dos[13];      // DOS name, "NAME.EXT"
+  bool dotfile;      // the host name starts with '.'
+};
+
+struct dosdirtable {
+  std::vector<dosentry> entries;  // sorted by DOS name
+};
+
+// The table of a host directory, or null when it cannot be read (*err is
+// then the DOS error). Valid until the next call.
+const dosdirtable *dosnametable(const std::string &hostdir, int *err);
+
+// Finds a name (DOS name or host name, without regard to case) in a table.
+const dosentry *doslookup(const dosdirtable *table, const char *name);
+
+// Finds an entry by its exact host name.
+const dosentry *doslookuphost(const dosdirtable *table, const std::string &host);
+
+// True when name is a valid DOS name for a new entry: base 1-8 and
+// extension 0-3 characters from A-Z 0-9 _ - (any case), not starting with
+// '-' or '.', no device name.
+bool dosvalidname(const char *name);
+
+// True when a host name is used as its DOS name (apart from case groups).
+bool dosplainname(const std::string &host);
+
+// The alias stem of a host name: "BASE" and "EXT" before numbering.
+void dosaliasstem(const std::string &host, std::string *base, std::string *ext);
+
+// Marks a directory's table stale.
+void dosnamesstale(const std::string &hostdir);
+
+void dosnamesreset();

@@ -1,0 +1,214 @@
+// Drives, current directories, and DOS paths to host paths.
+#include "dospath.h"
+
+#include "doserror.h"
+#include "dosnames.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+dosdrive dosdrives[DOSDRIVES];  // A: to Z:
+int doscurdrive;                // current drive, 0 = A
+bool dosshowdotfiles;           // host dot-files appear as hidden entries
+
+// The canonical form of a host directory, or "" when it is none.
+static std::string canonicaldir(const std::string &dir) {
+  char buf[PATH_MAX];
+  struct stat st;
+  if (!realpath(dir.c_str(), buf) || stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  return buf;
+}
+
+static bool mapdrive(int letter, const std::string &dir, const std::string &label) {
+  std::string root = canonicaldir(dir);
+  if (root.empty()) return false;
+  dosdrive &d = dosdrives[letter];
+  d.mapped = true;
+  d.root = root;
+  d.label = label.substr(0, 11);
+  d.cwd = "\\";
+  return true;
+}
+
+bool dosdrivesetup(const char *description, const std::string &startdir) {
+  for (dosdrive &d : dosdrives) d = dosdrive{};
+  bool ok = true;
+  std::string all = description ? description : "";
+  size_t at = 0;
+  while (at <= all.size()) {
+    size_t end = all.find(';', at);
+    if (end == std::string::npos) end = all.size();
+    std::string item = all.substr(at, end - at);
+    at = end + 1;
+    if (item.empty()) continue;
+    int letter = toupper((unsigned char)item[0]) - 'A';
+    if (item.size() < 3 || item[1] != '=' || letter < 0 || letter >= DOSDRIVES) {
+      ok = false;
+      continue;
+    }
+    std::string dir = item.substr(2), label;
+    size_t colon = dir.rfind(':');
+    if (colon != std::string::npos) {
+      label = dir.substr(colon + 1);
+      dir = dir.substr(0, colon);
+    }
+    if (!mapdrive(letter, dir, label)) ok = false;
+  }
+  if (!dosdrives[2].mapped && !mapdrive(2, startdir, "")) ok = false;
+  doscurdrive = 2;
+  return ok;
+}
+
+int doslogicaldrives() {
+  int count = 0;
+  for (int i = 0; i < DOSDRIVES; i++)
+    if (dosdrives[i].mapped) count = i + 1;
+  return count;
+}
+
+static std::string joinhost(const std::string &dir, const std::string &name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// True when a host path lies within root (after following links).
+static bool withinroot(const std::string &root, const std::string &path) {
+  char buf[PATH_MAX];
+  if (!realpath(path.c_str(), buf)) return true;  // a dangling link reaches nothing
+  size_t n = root.size();
+  return root == "/" || (strncmp(buf, root.c_str(), n) == 0 && (buf[n] == 0 || buf[n] == '/'));
+}
+
+// Splits the path part of a DOS path into its components, starting from
+// the drive's current directory when the path is relative. ".." never
+// climbs above the root.
+static std::vector<std::string> components(const dosdrive &d, const char *path) {
+  std::vector<std::string> parts;
+  std::string rest = path;
+  if (rest.empty() || (rest[0] != '\\' && rest[0] != '/')) rest = d.cwd + "\\" + rest;
+  size_t at = 0;
+  while (at < rest.size()) {
+    size_t end = rest.find_first_of("\\/", at);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+// Looks up one component in a host directory. Returns 0 with the entry's
+// host path and DOS name, DOSENOFILE when it is missing, or another error.
+static int stepinto(const dosdrive &d, const std::string &hostdir, const std::string &part,
+                    std::string *hostpath, std::string *dosbase) {
+  int err = 0;
+  const dosdirtable *table = dosnametable(hostdir, &err);
+  if (!table) return err;
+  const dosentry *e = doslookup(table, part.c_str());
+  if (!e) return DOSENOFILE;
+  *hostpath = joinhost(hostdir, e->host);
+  *dosbase = e->dos;
+  return withinroot(d.root, *hostpath) ? 0 : DOSEACCESS;
+}
+
+static bool hostisdir(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The last component when it does not exist: a valid DOS name becomes a
+// lower-case host name, unless something the listing hides stands there.
+static int newentry(const std::string &hostdir, const std::string &part, dosname *out) {
+  if (!dosvalidname(part.c_str())) return DOSENOPATH;
+  std::string host = part;
+  for (char &c : host) c = (char)tolower((unsigned char)c);
+  out->hostpath = joinhost(hostdir, host);
+  out->dosbase = part;
+  for (char &c : out->dosbase) c = (char)toupper((unsigned char)c);
+  struct stat st;
+  if (lstat(out->hostpath.c_str(), &st) == 0) return DOSEACCESS;
+  out->exists = false;
+  out->isdir = false;
+  return 0;
+}
+
+int dosresolve(const char *path, dosname *out) {
+  int drive = doscurdrive;
+  if (path[0] && path[1] == ':') {
+    drive = toupper((unsigned char)path[0]) - 'A';
+    path += 2;
+  }
+  if (drive < 0 || drive >= DOSDRIVES || !dosdrives[drive].mapped) return DOSEDRIVE;
+  const dosdrive &d = dosdrives[drive];
+  std::vector<std::string> parts = components(d, path);
+  out->drive = drive;
+  out->dospath = "";
+  out->hostpath = d.root;
+  out->dosbase = "";
+  out->exists = true;
+  out->isdir = true;
+  for (size_t i = 0; i < parts.size(); i++) {
+    std::string hostpath, dosbase;
+    int err = stepinto(d, out->hostpath, parts[i], &hostpath, &dosbase);
+    bool last = i + 1 == parts.size();
+    if (err == DOSENOFILE && last) {
+      err = newentry(out->hostpath, parts[i], out);
+      if (err == 0) out->dospath += "\\" + out->dosbase;
+      return err;
+    }
+    if (err != 0) return err == DOSENOFILE ? DOSENOPATH : err;
+    out->isdir = hostisdir(hostpath);
+    if (!last && !out->isdir) return DOSENOPATH;
+    out->hostpath = hostpath;
+    out->dosbase = dosbase;
+    out->dospath += "\\" + dosbase;
+  }
+  if (out->dospath.empty()) out->dospath = "\\";
+  return 0;
+}
+
+bool doshostpath(const std::string &hostpath, std::string *dospath) {
+  std::string path = canonicaldir(hostpath);
+  if (path.empty()) path = hostpath;
+  int best = -1;
+  for (int i = 0; i < DOSDRIVES; i++) {
+    const std::string &root = dosdrives[i].root;
+    if (!dosdrives[i].mapped || path.compare(0, root.size(), root) != 0) continue;
+    if (path.size() > root.size() && path[root.size()] != '/' && root != "/") continue;
+    if (best < 0 || root.size() > dosdrives[best].root.size()) best = i;
+  }
+  if (best < 0) return false;
+  std::string dir = dosdrives[best].root, result = std::string(1, 'A' + best) + ":";
+  size_t at = dir == "/" ? 1 : dir.size() + 1;
+  while (at < path.size()) {
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(at, end - at);
+    at = end + 1;
+    int err = 0;
+    const dosdirtable *table = dosnametable(dir, &err);
+    const dosentry *e = table ? doslookuphost(table, part) : nullptr;
+    if (!e) return false;
+    result += "\\" + std::string(e->dos);
+    dir = joinhost(dir, part);
+  }
+  if (result.size() == 2) result += "\\";
+  *dospath = result;
+  return true;
+}
+
+void dosdirchanged(const std::string &hostdir) { dosnamesstale(hostdir); }
+
+void dospathreset() {
+  for (dosdrive &d : dosdrives) d = dosdrive{};
+  doscurdrive = 2;
+  dosshowdotfiles = false;
+  dosnamesreset();
+}

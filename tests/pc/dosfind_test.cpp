@@ -1,0 +1,118 @@
+// Find first / find next: templates, masks, order, nesting, errors.
+#include "pc/dosattr.h"
+#include "pc/doserror.h"
+#include "pc/dosfind.h"
+#include "pc/dospath.h"
+#include "pc/machine.h"
+#include "support/hostdir.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+// Every name a search returns, "NAME:attr" joined by blanks, or "error N".
+static std::string listing(const char *pattern, int mask) {
+  dosfindrec rec;
+  dossetdta(&rec);
+  int err = dosfindfirst(pattern, mask);
+  if (err) return "error " + std::to_string(err);
+  std::string all;
+  do {
+    all += (all.empty() ? "" : " ") + std::string(rec.name);
+    if (rec.attr & (DOSADIR | DOSAVOLUME | DOSAHIDDEN))
+      all += ":" + std::to_string(rec.attr & (DOSADIR | DOSAVOLUME | DOSAHIDDEN));
+  } while ((err = dosfindnext()) == 0);
+  EXPECT_EQ(err, DOSENOMORE);
+  return all;
+}
+
+TEST(dosfind, fcbtemplates) {
+  const struct {
+    const char *pattern, *name;
+    bool match;
+  } rows[] = {
+      {"*.*", "README", true},       {"*.*", "A.TXT", true},      {"*", "README", true},
+      {"*", "A.TXT", false},         {"*.TXT", "A.TXT", true},    {"?.TXT", "AB.TXT", false},
+      {"A?.TXT", "A.TXT", true},     {"A*B.C", "AXYZ.C", true},   {"*.T*", "X.TXT", true},
+      {"readme", "README", true},    {"*.", "README", true},      {"*.", "A.B", false},
+  };
+  for (auto &r : rows) {
+    char t[11], f[11];
+    dosfcbtemplate(r.pattern, t);
+    dosfcbtemplate(r.name, f);
+    EXPECT_EQ(dosfcbmatch(f, t), r.match) << r.pattern << " " << r.name;
+  }
+}
+
+TEST(dosfind, orderdotsandmasks) {
+  hostdir h;
+  h.file("sub/zeta.txt");
+  h.file("sub/alpha.c");
+  h.file("sub/.hidden");
+  h.dir("sub/inner");
+  h.file("root.txt");
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  cfg.drives = "C=" + h.path + ":MYVOLUMENAME";
+  pcreset(cfg);
+  EXPECT_EQ(listing("C:\\SUB\\*.*", 0x00), "ALPHA.C ZETA.TXT");
+  EXPECT_EQ(listing("C:\\SUB\\*.*", 0x10), ".:16 ..:16 ALPHA.C INNER:16 ZETA.TXT");
+  EXPECT_EQ(listing("\\SUB\\*.TXT", 0xFF), "ZETA.TXT");
+  EXPECT_EQ(listing("*.*", 0xFF), "MYVOLUME.NAM:8 ROOT.TXT SUB:16");  // no dots in a root
+  EXPECT_EQ(listing("*.*", 0x08), "MYVOLUME.NAM:8");
+  EXPECT_EQ(listing("*.*", 0x16), "ROOT.TXT SUB:16");
+  EXPECT_EQ(listing("*.XYZ", 0xFF), "error 2");
+  EXPECT_EQ(listing("C:\\NONE\\*.*", 0xFF), "error 3");
+
+  cfg.showdotfiles = true;
+  pcreset(cfg);
+  EXPECT_EQ(listing("\\SUB\\*.*", 0x00), "ALPHA.C ZETA.TXT");  // hidden needs its mask bit
+  EXPECT_EQ(listing("\\SUB\\*.*", 0x02), "ALPHA.C HIDDEN~1:2 ZETA.TXT");
+}
+
+TEST(dosfind, nestedsearchesandchangesbetweencalls) {
+  hostdir h;
+  for (const char *n : {"a/1", "a/2", "b/3", "c/4"}) h.file(n);
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  std::string seen;
+  dosfindrec outer;
+  dossetdta(&outer);
+  int err = dosfindfirst("*.*", 0x10);
+  while (err == 0) {
+    seen += outer.name;
+    seen += "(";
+    dosfindrec inner;
+    dossetdta(&inner);
+    std::string pattern = std::string(outer.name) + "\\*.*";
+    for (int e = dosfindfirst(pattern.c_str(), 0); e == 0; e = dosfindnext()) seen += inner.name;
+    seen += ")";
+    if (!strcmp(outer.name, "A")) {  // entries appear and vanish under a running search
+      h.file("aa/x");
+      std::filesystem::remove_all(h / "b");
+      dosdirchanged(h.path);
+    }
+    dossetdta(&outer);
+    err = dosfindnext();
+  }
+  EXPECT_EQ(seen, "A(12)AA(X)C(4)");
+}
+
+TEST(dosfind, bigdirectory) {
+  hostdir h;
+  for (int i = 0; i < 3000; i++) h.file("f" + std::to_string(i));
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  dosfindrec rec;
+  dossetdta(&rec);
+  int count = 0;
+  std::string last;
+  for (int e = dosfindfirst("*.*", 0); e == 0; e = dosfindnext()) {
+    EXPECT_LT(last, std::string(rec.name));
+    last = rec.name;
+    count++;
+  }
+  EXPECT_EQ(count, 3000);
+}

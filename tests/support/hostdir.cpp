@@ -1,0 +1,40 @@
+// Temporary host directories for tests of the DOS world.
+#include "support/hostdir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+hostdir::hostdir() {
+  char tmpl[] = "/tmp/zoltdosXXXXXX";
+  path = mkdtemp(tmpl);
+}
+
+hostdir::~hostdir() {
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path, ec);
+}
+
+void hostdir::file(const std::string &rel, const std::string &content) {
+  fs::path p = fs::path(path) / rel;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << content;
+}
+
+void hostdir::dir(const std::string &rel) { fs::create_directories(fs::path(path) / rel); }
+
+bool hostdir::exists(const std::string &rel) const {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fs::path(path) / rel, ec));
+}
+
+std::string hostdir::read(const std::string &rel) const {
+  std::ifstream in(fs::path(path) / rel, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
