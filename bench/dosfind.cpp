@@ -23,7 +23,8 @@ static double msince(clk::time_point t) {
 static void measure(int entries) {
   char tmpl[] = "/tmp/zoltbenchXXXXXX";
   std::string dir = mkdtemp(tmpl);
-  for (int i = 0; i < entries; i++) std::ofstream(dir + "/a long file name " + std::to_string(i) + ".text");
+  for (int i = 0; i < entries; i++)
+    std::ofstream(dir + "/a long file name " + std::to_string(i) + ".text");
   pcconfig cfg;
   cfg.startdir = dir;
   pcreset(cfg);

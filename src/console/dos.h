@@ -7,8 +7,8 @@
 // untouched while a search is under way.
 using findrecord = dosfindrec;
 
-int getdrive();                // current drive, 0 = A
-int selectdrive(int drive);    // non-zero on success; on failure the drive stays
+int getdrive();              // current drive, 0 = A
+int selectdrive(int drive);  // non-zero on success; on failure the drive stays
 int findfirst(const char *pattern, int attr, findrecord *rec);  // 0 or the DOS error
 int findnext(findrecord *rec);                                  // 0 or the DOS error
 int setfiletime(const char *path, unsigned time, unsigned date);

@@ -1,6 +1,6 @@
 // The file manager's entry. For now it shows the frame and title of the
 // main screen and echoes each key code and mouse state it reads, so that the
-// console services can be tried in a terminal; X leaves.
+// console services can be tried in a terminal; J opens a shell, X leaves.
 #include "zolt.h"
 
 #include "config/settings.h"
@@ -8,6 +8,7 @@
 #include "console/mouse.h"
 #include "console/video.h"
 #include "console/window.h"
+#include "pc/dosexec.h"
 
 #include <cstdio>
 #include <cstring>
@@ -83,6 +84,19 @@ static void pollmouse(int *lastbuttons, int *lastcol, int *lastrow) {
   echo(text);
 }
 
+// Hands the screen to a DOS shell and takes it back afterwards.
+static void runshell() {
+  static uint8_t saved[SCREENBYTES];
+  getrect(saved, 0, 0, SCREENROWS, SCREENCOLS);
+  clearscreen();
+  setcursor(0, 0, 0);
+  setcursorshape(0, 6, 7);
+  int code = 0;
+  dosexec("COMMAND.COM", "", &code);
+  setcursorshape(0x20, 6, 7);
+  putrect(saved, 0, 0, SCREENROWS, SCREENCOLS);
+}
+
 int zoltmain(int, char **) {
   settingsdefaults();
   if (mousereset() > 0) {
@@ -95,7 +109,7 @@ int zoltmain(int, char **) {
   mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, settings.normal, settings.normal);
   setcursorshape(0x20, 6, 7);
   drawdemoframe();
-  echo("Press keys or click; X leaves.");
+  echo("Press keys or click; J shell, X leaves.");
   int buttons = 0, col = 34, row = 24, shift = -1;
   for (;;) {
     if (shiftstate() != shift) {
@@ -112,6 +126,7 @@ int zoltmain(int, char **) {
     }
     int key = getkey();
     if (key == 'x' || key == 'X') break;
+    if (key == 'j' || key == 'J') runshell();
     char text[32];
     snprintf(text, sizeof text, "Key: %d", key);
     echo(text);

@@ -30,7 +30,8 @@ int dosexec(const char *program, const char *tail, int *exitcode);
 
 // The same with an argument vector instead of a tail, and no shell: each
 // argument that names an existing DOS entry reaches the child as its host
-// path. Used for utilities started directly.
+// path. Used for utilities started directly. COMMAND.COM gets the
+// arguments joined by blanks as its tail.
 int dosexecargs(const char *program, const std::vector<std::string> &args, int *exitcode);
 
 // The line the host shell runs for a DOS command line (word translation

@@ -7,29 +7,33 @@
 
 constexpr int DOSSTDIN = 0, DOSSTDOUT = 1, DOSSTDERR = 2, DOSSTDAUX = 3, DOSSTDPRN = 4;
 
-int dosopen(const char *path, int mode, int *handle);      // 3Dh: mode 0 read, 1 write, 2 both
-int doscreate(const char *path, int attr, int *handle);    // 3Ch: create or truncate
-int dosclose(int handle);                                  // 3Eh: a date set by 5701h takes effect
+int dosopen(const char *path, int mode, int *handle);    // 3Dh: mode 0 read, 1 write, 2 both
+int doscreate(const char *path, int attr, int *handle);  // 3Ch: create or truncate
+int dosclose(int handle);                                // 3Eh: a date set by 5701h takes effect
 int dosread(int handle, void *buf, unsigned len, unsigned *got);         // 3Fh
 int doswrite(int handle, const void *buf, unsigned len, unsigned *put);  // 40h
-int dosseek(int handle, long offset, int whence, long *pos);             // 42h: 0 start, 1 here, 2 end
-int dosgetftime(int handle, unsigned *time, unsigned *date);             // 5700h
-int dossetftime(int handle, unsigned time, unsigned date);               // 5701h
-int dosdelete(const char *path);                           // 41h
-int dosrename(const char *from, const char *to);           // 56h
-int dosmkdir(const char *path);                            // 39h
-int dosrmdir(const char *path);                            // 3Ah
-int doschdir(const char *path);                            // 3Bh
-int dosgetcwd(int drive, char *buf);                       // 47h: drive 0 current, 1 A; 64 bytes, no leading '\\'
-int dosgetattr(const char *path, int *attr);               // 4300h
-int dossetattr(const char *path, int attr);                // 4301h
+int dosseek(int handle, long offset, int whence, long *pos);  // 42h: 0 start, 1 here, 2 end
+int dosgetftime(int handle, unsigned *time, unsigned *date);  // 5700h
+int dossetftime(int handle, unsigned time, unsigned date);    // 5701h
+int dosdelete(const char *path);                              // 41h
+int dosrename(const char *from, const char *to);              // 56h
+int dosmkdir(const char *path);                               // 39h
+int dosrmdir(const char *path);                               // 3Ah
+int doschdir(const char *path);                               // 3Bh
+int dosgetcwd(int drive, char *buf);  // 47h: drive 0 current, 1 A; 64 bytes, no leading '\\'
+int dosgetattr(const char *path, int *attr);  // 4300h
+int dossetattr(const char *path, int attr);   // 4301h
 int dosfreespace(int drive, unsigned *sectorspercluster, unsigned *freeclusters,
                  unsigned *bytespersector, unsigned *totalclusters);  // 36h: drive 0 current, 1 A
-int dosgetdrive();                                         // 19h: 0 = A
-int dosselectdrive(int drive);                             // 0Eh: number of logical drives
-void dosgetdate(int *year, int *month, int *day, int *weekday);        // 2Ah
+// The figures of 36h for a disk of totalbytes with freebytes free, at most
+// 65535 clusters of up to 64 sectors. Used by dosfreespace.
+void dosdiskfigures(uint64_t totalbytes, uint64_t freebytes, unsigned *sectorspercluster,
+                    unsigned *freeclusters, unsigned *bytespersector, unsigned *totalclusters);
+int dosgetdrive();                                               // 19h: 0 = A
+int dosselectdrive(int drive);                                   // 0Eh: number of logical drives
+void dosgetdate(int *year, int *month, int *day, int *weekday);  // 2Ah
 void dosgettime(int *hour, int *minute, int *second, int *hundredths);  // 2Ch
-int dosversion();                                          // 30h: major in the low byte
-[[noreturn]] void dosexit(int code);                       // 4Ch
+int dosversion();                     // 30h: major in the low byte
+[[noreturn]] void dosexit(int code);  // 4Ch
 
 void dosfilereset();  // closes every handle (fresh machine)

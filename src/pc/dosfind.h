@@ -17,9 +17,9 @@ struct dosfindrec {
 } __attribute__((packed));
 static_assert(sizeof(dosfindrec) == 43);
 
-void dossetdta(dosfindrec *dta);                 // 1Ah
+void dossetdta(dosfindrec *dta);                  // 1Ah
 int dosfindfirst(const char *pattern, int attr);  // 4Eh: 0, DOSENOFILE, DOSENOPATH
-int dosfindnext();                               // 4Fh: 0, DOSENOMORE
+int dosfindnext();                                // 4Fh: 0, DOSENOMORE
 
 // The 11-byte FCB form of a name or pattern ("*.TXT" → "????????TXT").
 void dosfcbtemplate(const char *name, char fcb[11]);

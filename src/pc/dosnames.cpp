@@ -27,9 +27,9 @@ std::unordered_map<std::string, cachedtable> tables;  // host directory → its 
 // Aliases given so far: host directory → (host name → alias). Kept for the run.
 std::unordered_map<std::string, std::map<std::string, std::string>> aliases;
 
-const char *const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$", "COM1", "COM2", "COM3",
-                               "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",
-                               "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3",
+                               "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9", "LPT1", "LPT2",
+                               "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",   "LPT8", "LPT9"};
 
 bool safechar(unsigned char c) { return isalnum(c) && c < 0x80 ? true : c == '_' || c == '-'; }
 
@@ -116,7 +116,7 @@ void assignaliases(const std::string &hostdir, const std::vector<std::string> &n
 
 // Builds the table from the directory's host names.
 void buildtable(const std::string &hostdir, std::vector<std::string> names, dosdirtable *table) {
-  std::sort(names.begin(), names.end());  // host byte order
+  std::sort(names.begin(), names.end());     // host byte order
   std::map<std::string, std::string> plain;  // DOS name → the host name keeping it
   std::vector<std::string> needy;
   for (const std::string &host : names) {
@@ -156,7 +156,8 @@ bool readnames(const std::string &hostdir, std::vector<std::string> *names, int 
     return false;
   }
   while (struct dirent *e = readdir(d)) {
-    if (e->d_name[0] == '.' && (!dosshowdotfiles || !strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")))
+    if (e->d_name[0] == '.' &&
+        (!dosshowdotfiles || !strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")))
       continue;
     names->push_back(e->d_name);
   }

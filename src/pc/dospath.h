@@ -14,10 +14,10 @@ constexpr int DOSDRIVES = 26;
 constexpr int DOSPATHMAX = 128;  // longest DOS path, drive included
 
 struct dosdrive {
-  bool mapped;          // the letter names a host directory
-  std::string root;     // host directory, absolute, without a trailing slash ("/" for /)
-  std::string label;    // volume label, empty for none
-  std::string cwd;      // current directory: "\\" or "\\DIR\\SUB", DOS names, upper case
+  bool mapped;        // the letter names a host directory
+  std::string root;   // host directory, absolute, without a trailing slash ("/" for /)
+  std::string label;  // volume label, empty for none
+  std::string cwd;    // current directory: "\\" or "\\DIR\\SUB", DOS names, upper case
 };
 
 extern dosdrive dosdrives[DOSDRIVES];  // A: to Z:

@@ -1,6 +1,10 @@
 // The virtual PC as a whole: configuration, reset, and the polling rule.
 #include "machine.h"
 
+#include "dosfile.h"
+#include "dosfind.h"
+#include "dospath.h"
+#include "dosexec.h"
 #include "frontend.h"
 #include "keyboard.h"
 #include "mouse.h"
@@ -9,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <strings.h>
+#include <unistd.h>
 
 pcconfig pccfg;            // configuration of the running machine
 unsigned long pcinputgen;  // input events delivered so far
@@ -20,6 +26,18 @@ void pcreset(const pcconfig &cfg) {
   screenreset(cfg.mono);
   kbdreset();
   msdpoweron(cfg.mouse);
+  dosfilereset();
+  dosfindreset();
+  dosexecreset();
+  dospathreset();
+  dosshowdotfiles = cfg.showdotfiles;
+  std::string start = cfg.startdir;
+  if (start.empty()) {
+    char cwd[PATH_MAX];
+    start = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  }
+  dosdrivesetup(cfg.drives.c_str(), start);
+  dosenvinit(cfg.hostenv ? cfg.hostenv : environ);
 }
 
 static bool envflag(const char *name, bool dflt) {
@@ -32,6 +50,8 @@ pcconfig pcconfigfromenv() {
   pcconfig cfg;
   cfg.mouse = envflag("ZOLT_MOUSE", true);
   cfg.mono = envflag("ZOLT_MONO", false);
+  cfg.showdotfiles = envflag("ZOLT_SHOWDOT", false);
+  if (const char *v = getenv("ZOLT_DRIVES")) cfg.drives = v;
   if (const char *v = getenv("ZOLT_DOSVER")) {
     int major = 0, minor = 0;
     if (sscanf(v, "%d.%d", &major, &minor) >= 1 && major >= 1 && major < 100) {
@@ -43,6 +63,9 @@ pcconfig pcconfigfromenv() {
 }
 
 void pcidle(unsigned long *lastasked) {
-  if (pcinputgen == *lastasked) fewait();
+  if (pcinputgen == *lastasked) {
+    dosprinterflush();  // a printer job ends when the program waits for input
+    fewait();
+  }
   *lastasked = pcinputgen;
 }

@@ -9,6 +9,11 @@ struct pcconfig {
   bool mono = false;  // the BIOS reports video mode 7 (monochrome adapter)
   int dosmajor = 5;   // DOS version reported by function 30h
   int dosminor = 0;
+  std::string drives;    // drive letters: "D=/mnt/usb:LABEL;E=/srv" (ZOLT_DRIVES)
+  std::string startdir;  // host directory of C: unless drives maps it; "" = the working directory
+  bool showdotfiles = false;  // host dot-files appear as hidden entries (ZOLT_SHOWDOT)
+  char **hostenv =
+      nullptr;  // host environment the DOS environment is built from; null = the process's
 };
 
 extern pcconfig pccfg;  // configuration of the running machine

@@ -31,10 +31,10 @@ TEST(dosfind, fcbtemplates) {
     const char *pattern, *name;
     bool match;
   } rows[] = {
-      {"*.*", "README", true},       {"*.*", "A.TXT", true},      {"*", "README", true},
-      {"*", "A.TXT", false},         {"*.TXT", "A.TXT", true},    {"?.TXT", "AB.TXT", false},
-      {"A?.TXT", "A.TXT", true},     {"A*B.C", "AXYZ.C", true},   {"*.T*", "X.TXT", true},
-      {"readme", "README", true},    {"*.", "README", true},      {"*.", "A.B", false},
+      {"*.*", "README", true},    {"*.*", "A.TXT", true},    {"*", "README", true},
+      {"*", "A.TXT", false},      {"*.TXT", "A.TXT", true},  {"?.TXT", "AB.TXT", false},
+      {"A?.TXT", "A.TXT", true},  {"A*B.C", "AXYZ.C", true}, {"*.T*", "X.TXT", true},
+      {"readme", "README", true}, {"*.", "README", true},    {"*.", "A.B", false},
   };
   for (auto &r : rows) {
     char t[11], f[11];

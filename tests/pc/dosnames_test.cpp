@@ -36,17 +36,17 @@ TEST(dosnames, plainnamesandaliases) {
       {"Makefile", "MAKEFILE"},
       {"a-b_c.txt", "A-B_C.TXT"},
       {"longername.txt", "LONGER~1.TXT"},
-      {"archive.tar.gz", "ARCHIV~1.GZ"},       // several dots: the last one starts the extension
-      {"my file.doc", "MYFILE~1.DOC"},           // spaces dropped
-      {"-rf", "_RF~1"},                          // '-' never first
+      {"archive.tar.gz", "ARCHIV~1.GZ"},  // several dots: the last one starts the extension
+      {"my file.doc", "MYFILE~1.DOC"},    // spaces dropped
+      {"-rf", "_RF~1"},                   // '-' never first
       {"x.html", "X~1.HTM"},
-      {"con.txt", "CON~1.TXT"},                  // a device name
-      {"caf\xC3\xA9.txt", "CAF_~1.TXT"},         // one UTF-8 character, one '_'
-      {"a;touch pwned", "A_TOUC~1"},            // shell characters
+      {"con.txt", "CON~1.TXT"},           // a device name
+      {"caf\xC3\xA9.txt", "CAF_~1.TXT"},  // one UTF-8 character, one '_'
+      {"a;touch pwned", "A_TOUC~1"},      // shell characters
       {"$(id)", "__ID_~1"},
-      {"bad\xFF", "BAD_~1"},                     // invalid UTF-8
+      {"bad\xFF", "BAD_~1"},  // invalid UTF-8
       {"new\nline", "NEW_LI~1"},
-      {"foo~1.txt", "FOO_1~1.TXT"},              // '~' belongs to aliases only
+      {"foo~1.txt", "FOO_1~1.TXT"},  // '~' belongs to aliases only
   };
   for (auto &r : rows) h.file(r.host);
   h.file(std::string(255, 'n'));
@@ -58,8 +58,8 @@ TEST(dosnames, plainnamesandaliases) {
 
 TEST(dosnames, casegroupsandcollisions) {
   hostdir h;
-  for (const char *n : {"Notes.txt", "NOTES.TXT", "notes.txt", "README", "ReadMe", "longname1.c",
-                        "longname2.c"})
+  for (const char *n :
+       {"Notes.txt", "NOTES.TXT", "notes.txt", "README", "ReadMe", "longname1.c", "longname2.c"})
     h.file(n);
   pcreset(drivec(h));
   auto m = names(h.path);
@@ -73,8 +73,8 @@ TEST(dosnames, casegroupsandcollisions) {
 }
 
 TEST(dosnames, aliasesdonotdependonlistingorderandstay) {
-  std::vector<std::string> hosts = {"zeta long.txt", "alpha long.txt", "Mid Long.txt",
-                                    "b.c.d.e", ".hidden", "same name 1", "same name 2"};
+  std::vector<std::string> hosts = {"zeta long.txt", "alpha long.txt", "Mid Long.txt", "b.c.d.e",
+                                    ".hidden",       "same name 1",    "same name 2"};
   std::map<std::string, std::string> first;
   for (int round = 0; round < 2; round++) {
     hostdir h;
@@ -136,7 +136,7 @@ TEST(dospath, resolve) {
       {"C:\\DIRONE~1\\SUB\\FILE.TXT", 0, "\\DIRONE~1\\SUB\\FILE.TXT", "Dir One/Sub/file.txt", true},
       {"c:/dirone~1/sub/", 0, "\\DIRONE~1\\SUB", "Dir One/Sub", true},
       {"\\DIRONE~1\\..\\..\\..\\TOP.TXT", 0, "\\TOP.TXT", "top.txt", true},  // no way out
-      {"NEW.TXT", 0, "\\NEW.TXT", "new.txt", false},       // created names are lower case
+      {"NEW.TXT", 0, "\\NEW.TXT", "new.txt", false},  // created names are lower case
       {"C:\\NOPE\\NEW.TXT", DOSENOPATH, nullptr, nullptr, false},
       {"TOP.TXT\\X", DOSENOPATH, nullptr, nullptr, false},
       {"*.TXT", DOSENOPATH, nullptr, nullptr, false},

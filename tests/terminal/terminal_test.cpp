@@ -93,3 +93,19 @@ TEST(terminal, fatalsignalrestoresterminal) {
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
   EXPECT_TRUE(t.waitfor("marker-line")) << t.screen();
 }
+
+TEST(terminal, childprogramgetstheterminalandgivesitback) {
+  tmuxsession t(80, 25);
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  t.send("j");
+  ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
+  ASSERT_TRUE(t.waitprompt()) << t.screen();
+  t.type("echo in-child-$((6*7)); exit");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("Z O L T")) << t.screen();
+  t.send("F1");
+  EXPECT_TRUE(t.waitfor("Key: 187")) << t.screen();  // raw mode again: keys decode
+  t.send("x");
+  ASSERT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_NE(t.screen().find("in-child-42"), std::string::npos) << t.screen();
+}

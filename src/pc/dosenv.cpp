@@ -1,0 +1,197 @@
+// The DOS environment over the host's: conversion of path variables to DOS
+// form at start, the program's own changes, and the host form for children.
+#include "dosenv.h"
+
+#include "doserror.h"
+#include "dospath.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+struct envvar {
+  std::string name;       // as the program sees it
+  std::string value;      // as the program sees it (PATH and ZOLTDIR in DOS form)
+  std::string hostvalue;  // the host's value, passed on while the program leaves it alone
+  bool changed;           // set by the program: passed on as set
+};
+
+}  // namespace
+
+static std::vector<envvar> envvars;  // the program's environment, in order
+static std::vector<std::pair<std::string, std::string>> envoriginal;  // host environment at start
+
+static const char ENVCARRY[] = "ZOLTENV_";  // prefix of a name carried past the host's shells
+
+// True when a host shell keeps the name: a letter or '_', then letters,
+// digits and '_'.
+static bool envidentifier(const std::string &name) {
+  if (name.empty() || isdigit((unsigned char)name[0])) return false;
+  for (char c : name)
+    if (!isalnum((unsigned char)c) && c != '_') return false;
+  return true;
+}
+
+// The host-safe name a name is carried under.
+static std::string envencode(const std::string &name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out = ENVCARRY;
+  for (unsigned char c : name) {
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
+}
+
+static int hexdigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes a host-safe name. False when hostname is none, or when it stands
+// for a name that needs no carrying (such a variable keeps its host name).
+static bool envdecode(const std::string &hostname, std::string *name) {
+  size_t n = sizeof ENVCARRY - 1;
+  if (hostname.compare(0, n, ENVCARRY) != 0 || hostname.size() == n || (hostname.size() - n) % 2)
+    return false;
+  std::string out;
+  for (size_t i = n; i < hostname.size(); i += 2) {
+    int hi = hexdigit(hostname[i]), lo = hexdigit(hostname[i + 1]);
+    if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return false;
+    out += (char)(hi * 16 + lo);
+  }
+  if (envidentifier(out) || out.find('=') != std::string::npos) return false;
+  *name = out;
+  return true;
+}
+
+static envvar *envfind(const std::string &name) {
+  for (envvar &v : envvars)
+    if (v.name == name) return &v;
+  return nullptr;
+}
+
+// The canonical form of a host path, or the path itself when it has none.
+static std::string envcanonical(const std::string &path) {
+  char buf[PATH_MAX];
+  return realpath(path.c_str(), buf) ? std::string(buf) : path;
+}
+
+// The host PATH as DOS paths: the elements on a mapped drive, ';' between.
+static std::string envdospath(const std::string &hostpath) {
+  std::string out;
+  size_t at = 0;
+  while (at <= hostpath.size()) {
+    size_t end = hostpath.find(':', at);
+    if (end == std::string::npos) end = hostpath.size();
+    std::string elem = hostpath.substr(at, end - at), dos;
+    at = end + 1;
+    if (elem.empty() || elem[0] != '/' || !doshostpath(envcanonical(elem), &dos)) continue;
+    if (!out.empty()) out += ';';
+    out += dos;
+  }
+  return out;
+}
+
+// Maps the highest free letter from Z: down to a host directory. Returns
+// the letter's index, or -1 when every letter is taken.
+static int envsparedrive(const std::string &dir) {
+  for (int l = DOSDRIVES - 1; l >= 0; l--) {
+    if (dosdrives[l].mapped) continue;
+    dosdrives[l].mapped = true;
+    dosdrives[l].root = dir;
+    dosdrives[l].label.clear();
+    dosdrives[l].cwd = "\\";
+    return l;
+  }
+  return -1;
+}
+
+// A directory variable in DOS form. A host directory (starting with '/')
+// becomes a path on the drive that holds it, or the root of a spare drive
+// mapped for it; anything but an existing directory stays as it is.
+static std::string envdosdir(const std::string &value) {
+  std::string dos;
+  if (value.empty() || value[0] != '/') return value;
+  char buf[PATH_MAX];
+  struct stat st;
+  if (!realpath(value.c_str(), buf) || stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return value;
+  if (doshostpath(buf, &dos)) return dos;
+  int l = envsparedrive(buf);
+  if (l < 0) return value;
+  return std::string(1, (char)('A' + l)) + ":\\";
+}
+
+// Takes one host variable into the program's environment. A carried name
+// yields to the same name given plainly (the plain one is the newer).
+static void envtake(const std::string &hostname, const std::string &value) {
+  std::string name = hostname;
+  bool carried = envdecode(hostname, &name);
+  envvar *v = envfind(name);
+  if (v && carried) return;
+  if (!v) {
+    envvars.push_back({name, value, value, false});
+    return;
+  }
+  v->value = value;
+  v->hostvalue = value;
+}
+
+void dosenvinit(char **hostenv) {
+  dosenvreset();
+  for (char **e = hostenv; e && *e; e++) {
+    const char *eq = strchr(*e, '=');
+    if (!eq || eq == *e) continue;
+    std::string name(*e, eq - *e);
+    envoriginal.push_back({name, eq + 1});
+    envtake(name, eq + 1);
+  }
+  if (envvar *v = envfind("PATH")) v->value = envdospath(v->hostvalue);
+  if (envvar *v = envfind("ZOLTDIR")) v->value = envdosdir(v->hostvalue);
+}
+
+const char *dosgetenv(const char *name) {
+  envvar *v = envfind(name);
+  return v ? v->value.c_str() : nullptr;
+}
+
+int dossetenv(const char *name, const char *value) {
+  if (!*name || strchr(name, '=')) return DOSEFUNCTION;
+  envvar *v = envfind(name);
+  if (!value) {
+    if (v) envvars.erase(envvars.begin() + (v - envvars.data()));
+    return 0;
+  }
+  if (!v) {
+    envvars.push_back({name, value, "", true});
+    return 0;
+  }
+  v->value = value;
+  v->changed = true;
+  return 0;
+}
+
+std::vector<std::string> dosenvhost() {
+  std::vector<std::string> out;
+  for (const envvar &v : envvars) {
+    const std::string &value = v.changed ? v.value : v.hostvalue;
+    out.push_back(v.name + "=" + value);
+    if (!envidentifier(v.name)) out.push_back(envencode(v.name) + "=" + value);
+  }
+  return out;
+}
+
+const char *dosenvoriginal(const char *name) {
+  for (const auto &[n, value] : envoriginal)
+    if (n == name) return value.c_str();
+  return nullptr;
+}
+
+void dosenvreset() {
+  envvars.clear();
+  envoriginal.clear();
+}

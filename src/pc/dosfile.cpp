@@ -1,0 +1,456 @@
+// DOS file services (interrupt 21h) over host files: the handle table and
+// the console, file, directory, attribute, date, disk and clock functions.
+// Every DOS path goes through dosresolve; host errors become DOS codes here.
+#include "dosfile.h"
+
+#include "dosattr.h"
+#include "doserror.h"
+#include "dosexec.h"
+#include "dospath.h"
+#include "frontend.h"
+#include "keyboard.h"
+#include "machine.h"
+#include "screen.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+constexpr int DOSHANDLES = 20;              // handles a program can hold
+constexpr unsigned DOSLINEMAX = 127;        // characters in one typed console line
+constexpr unsigned DOSSECTOR = 512;         // bytes per sector reported by 36h
+constexpr unsigned DOSMAXSPC = 64;          // largest number of sectors per cluster
+constexpr uint64_t DOSMAXCLUSTERS = 65535;  // most clusters a drive reports
+
+enum { HFREE, HCONSOLE, HAUX, HPRINTER, HFILE };  // what a handle stands for
+
+struct doshandle {
+  int kind;             // HFREE .. HFILE
+  int fd;               // host descriptor of an HFILE handle
+  int access;           // 0 read, 1 write, 2 both
+  bool timeset;         // 5701h gave a date to apply at close
+  unsigned date, time;  // that packed date and time
+};
+
+// The handle table; 0-4 are the standard devices.
+static doshandle handles[DOSHANDLES] = {{HCONSOLE, -1, 2, false, 0, 0},
+                                        {HCONSOLE, -1, 2, false, 0, 0},
+                                        {HCONSOLE, -1, 2, false, 0, 0},
+                                        {HAUX, -1, 2, false, 0, 0},
+                                        {HPRINTER, -1, 2, false, 0, 0}};
+
+// The DOS error for a host errno; missing is the code for ENOENT
+// (DOSENOFILE, or DOSENOPATH when a directory was looked for).
+static int doshosterror(int err, int missing) {
+  switch (err) {
+  case ENOENT: return missing;
+  case ENOTDIR:
+  case ENAMETOOLONG:
+  case ELOOP: return DOSENOPATH;
+  case EMFILE:
+  case ENFILE: return DOSENOHANDLES;
+  case EXDEV: return DOSENOTSAME;
+  default: return DOSEACCESS;  // EACCES, EPERM, EROFS, ENOTEMPTY, EEXIST, EBUSY, ...
+  }
+}
+
+static doshandle *doshandleof(int handle) {
+  if (handle < 0 || handle >= DOSHANDLES || handles[handle].kind == HFREE) return nullptr;
+  return &handles[handle];
+}
+
+// The host directory holding a host path.
+static std::string dosparentdir(const std::string &hostpath) {
+  size_t slash = hostpath.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : hostpath.substr(0, slash);
+}
+
+// True when a host entry is a regular file with the DOS read-only bit.
+static bool dosisreadonly(const std::string &hostpath, const struct stat &st) {
+  return (dosreadattr(hostpath, st, false) & DOSARDONLY) != 0;
+}
+
+// Opens a regular host file on the lowest free handle.
+static int dosopenhost(const std::string &hostpath, int flags, int access, int *handle) {
+  int h = 0;
+  while (h < DOSHANDLES && handles[h].kind != HFREE) h++;
+  if (h == DOSHANDLES) return DOSENOHANDLES;
+  // O_NONBLOCK: a FIFO put in place meanwhile must not hang the open.
+  int fd = open(hostpath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return doshosterror(errno, DOSENOFILE);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return DOSEACCESS;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  handles[h] = {HFILE, fd, access, false, 0, 0};
+  *handle = h;
+  return 0;
+}
+
+int dosopen(const char *path, int mode, int *handle) {
+  static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int access = mode & 7;
+  if (access > 2) return DOSEACCESS;
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists) return DOSENOFILE;
+  struct stat st;
+  if (stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
+  if (!S_ISREG(st.st_mode)) return DOSEACCESS;
+  if (access != 0 && dosisreadonly(n.hostpath, st)) return DOSEACCESS;
+  return dosopenhost(n.hostpath, flags[access], access, handle);
+}
+
+int doscreate(const char *path, int attr, int *handle) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  struct stat st;
+  if (n.exists &&
+      (stat(n.hostpath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || dosisreadonly(n.hostpath, st)))
+    return DOSEACCESS;
+  if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_TRUNC, 2, handle)) return err;
+  if (!n.exists) dosdirchanged(dosparentdir(n.hostpath));
+  int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;
+  if (doswriteattr(n.hostpath, want) == 0 || !(want & (DOSAHIDDEN | DOSASYSTEM))) return 0;
+  // Hidden or system could not be stored: no file is left without them.
+  dosclose(*handle);
+  if (!n.exists && unlink(n.hostpath.c_str()) == 0) dosdirchanged(dosparentdir(n.hostpath));
+  return DOSEACCESS;
+}
+
+int dosclose(int handle) {
+  doshandle *h = doshandleof(handle);
+  if (!h) return DOSEHANDLE;
+  int err = 0;
+  if (h->kind == HFILE) {
+    if (h->timeset) {
+      time_t t = dosunpacktime(h->date, h->time);
+      struct timespec ts[2] = {{t, 0}, {t, 0}};
+      if (futimens(h->fd, ts) != 0) err = DOSEACCESS;
+    }
+    if (close(h->fd) != 0 && errno != EINTR && !err) err = doshosterror(errno, DOSEACCESS);
+  }
+  *h = doshandle{HFREE, -1, 0, false, 0, 0};
+  return err;
+}
+
+// Writes to the console: screen memory through the BIOS, then the front
+// end's standard output.
+static void dosconsolewrite(const char *text, unsigned len) {
+  for (unsigned i = 0; i < len; i++) vidteletype((unsigned char)text[i]);
+  feconsolewrite(text, len);
+}
+
+// Reads one typed line from the console, echoed, ended by Enter and
+// returned with CR LF. Backspace takes back a character; extended keys and
+// other control keys are ignored; a full line refuses more with a beep.
+static int dosconsoleread(char *buf, unsigned len, unsigned *got) {
+  char line[DOSLINEMAX + 2];
+  unsigned n = 0, room = len > 2 ? std::min(len - 2, DOSLINEMAX) : 0;
+  for (;;) {
+    int c = dosrawkey();
+    if (c == 0) {
+      dosrawkey();  // the scan code of an extended key
+    } else if (c == 13) {
+      break;
+    } else if (c == 8) {
+      if (n > 0) n--, dosconsolewrite("\b \b", 3);
+    } else if (c >= 32 && n >= room) {
+      vidteletype(7);
+    } else if (c >= 32) {
+      line[n++] = (char)c;
+      dosconsolewrite(&line[n - 1], 1);
+    }
+  }
+  dosconsolewrite("\r\n", 2);
+  line[n++] = '\r';
+  line[n++] = '\n';
+  *got = std::min(n, len);
+  memcpy(buf, line, *got);
+  return 0;
+}
+
+int dosread(int handle, void *buf, unsigned len, unsigned *got) {
+  *got = 0;
+  doshandle *h = doshandleof(handle);
+  if (!h) return DOSEHANDLE;
+  if (len == 0) return 0;
+  if (h->kind == HCONSOLE) return dosconsoleread((char *)buf, len, got);
+  if (h->kind != HFILE) return 0;  // the aux and printer devices give nothing
+  if (h->access == 1) return DOSEACCESS;
+  fetick();
+  while (*got < len) {
+    ssize_t n = read(h->fd, (char *)buf + *got, len - *got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return *got ? 0 : doshosterror(errno, DOSEACCESS);
+    if (n == 0) break;
+    *got += (unsigned)n;
+  }
+  return 0;
+}
+
+// Writes to a host file. Zero bytes cut the file at the current position;
+// a full disk gives a short count and no error, as DOS does.
+static int doswritefile(doshandle *h, const char *buf, unsigned len, unsigned *put) {
+  if (len == 0) {
+    off_t at = lseek(h->fd, 0, SEEK_CUR);
+    return at >= 0 && ftruncate(h->fd, at) == 0 ? 0 : doshosterror(errno, DOSEACCESS);
+  }
+  while (*put < len) {
+    ssize_t n = write(h->fd, buf + *put, len - *put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) return 0;
+    if (n < 0) return *put ? 0 : doshosterror(errno, DOSEACCESS);
+    *put += (unsigned)n;
+  }
+  return 0;
+}
+
+int doswrite(int handle, const void *buf, unsigned len, unsigned *put) {
+  *put = 0;
+  doshandle *h = doshandleof(handle);
+  if (!h) return DOSEHANDLE;
+  switch (h->kind) {
+  case HCONSOLE: dosconsolewrite((const char *)buf, len); break;
+  case HAUX: break;
+  case HPRINTER: return dosprinterwrite(buf, len, put);
+  default:
+    if (h->access == 0) return DOSEACCESS;
+    fetick();
+    return doswritefile(h, (const char *)buf, len, put);
+  }
+  *put = len;
+  return 0;
+}
+
+int dosseek(int handle, long offset, int whence, long *pos) {
+  static const int how[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  doshandle *h = doshandleof(handle);
+  if (!h) return DOSEHANDLE;
+  if (whence < 0 || whence > 2) return DOSEFUNCTION;
+  *pos = 0;
+  if (h->kind != HFILE) return 0;
+  off_t at = lseek(h->fd, offset, how[whence]);
+  if (at < 0) return DOSEFUNCTION;
+  *pos = (long)at;
+  return 0;
+}
+
+int dosgetftime(int handle, unsigned *time, unsigned *date) {
+  doshandle *h = doshandleof(handle);
+  if (!h || h->kind != HFILE) return DOSEHANDLE;
+  if (h->timeset) {
+    *time = h->time;
+    *date = h->date;
+    return 0;
+  }
+  struct stat st;
+  if (fstat(h->fd, &st) != 0) return DOSEACCESS;
+  dospacktime(st.st_mtime, date, time);
+  return 0;
+}
+
+int dossetftime(int handle, unsigned time, unsigned date) {
+  doshandle *h = doshandleof(handle);
+  if (!h || h->kind != HFILE) return DOSEHANDLE;
+  if (dosunpacktime(date, time) == -1) return DOSEFUNCTION;
+  h->timeset = true;
+  h->time = time;
+  h->date = date;
+  return 0;
+}
+
+int dosdelete(const char *path) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists) return DOSENOFILE;
+  if (n.isdir) return DOSEACCESS;
+  struct stat st;
+  if (stat(n.hostpath.c_str(), &st) == 0 && dosisreadonly(n.hostpath, st)) return DOSEACCESS;
+  if (unlink(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOFILE);
+  dosdirchanged(dosparentdir(n.hostpath));
+  return 0;
+}
+
+// Renames a host entry without ever replacing one that exists.
+static int dosrenamehost(const std::string &from, const std::string &to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return doshosterror(errno, DOSENOFILE);
+  // The file system cannot refuse to replace: check first.
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return DOSEACCESS;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : doshosterror(errno, DOSENOFILE);
+}
+
+// After a directory was renamed, current directories of its drive that lay
+// in it follow it to its new name.
+static void dosrenamecwd(int drive, const std::string &from, const std::string &to) {
+  std::string &cwd = dosdrives[drive].cwd;
+  if (cwd == from || cwd.compare(0, from.size() + 1, from + "\\") == 0)
+    cwd = to + cwd.substr(from.size());
+}
+
+int dosrename(const char *from, const char *to) {
+  dosname src, dst;
+  if (int err = dosresolve(from, &src)) return err;
+  if (!src.exists) return DOSENOFILE;
+  if (int err = dosresolve(to, &dst)) return err;
+  if (src.drive != dst.drive) return DOSENOTSAME;
+  if (dst.exists || src.dosbase.empty()) return DOSEACCESS;
+  if (dst.hostpath.compare(0, src.hostpath.size() + 1, src.hostpath + "/") == 0)
+    return DOSEACCESS;  // a directory into itself
+  if (int err = dosrenamehost(src.hostpath, dst.hostpath)) return err;
+  dosdirchanged(dosparentdir(src.hostpath));
+  dosdirchanged(dosparentdir(dst.hostpath));
+  if (src.isdir) dosrenamecwd(src.drive, src.dospath, dst.dospath);
+  return 0;
+}
+
+int dosmkdir(const char *path) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (n.exists) return DOSEACCESS;
+  if (mkdir(n.hostpath.c_str(), 0777) != 0) return doshosterror(errno, DOSENOPATH);
+  dosdirchanged(dosparentdir(n.hostpath));
+  return 0;
+}
+
+// True when the current directory of some drive is hostdir or lies in it.
+static bool doscwdwithin(const std::string &hostdir) {
+  for (int d = 0; d < DOSDRIVES; d++) {
+    if (!dosdrives[d].mapped) continue;
+    std::string path = std::string(1, (char)('A' + d)) + ":" + dosdrives[d].cwd;
+    dosname c;
+    if (dosresolve(path.c_str(), &c) != 0 || !c.exists) continue;
+    if (c.hostpath == hostdir || c.hostpath.compare(0, hostdir.size() + 1, hostdir + "/") == 0)
+      return true;
+  }
+  return false;
+}
+
+int dosrmdir(const char *path) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists || !n.isdir) return DOSENOPATH;
+  if (n.dosbase.empty()) return DOSEACCESS;  // the root
+  if (doscwdwithin(n.hostpath)) return DOSECURDIR;
+  if (rmdir(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOPATH);
+  dosdirchanged(dosparentdir(n.hostpath));
+  return 0;
+}
+
+int doschdir(const char *path) {
+  dosname n;
+  if (dosresolve(path, &n) != 0 || !n.exists || !n.isdir) return DOSENOPATH;
+  dosdrives[n.drive].cwd = n.dospath;
+  return 0;
+}
+
+int dosgetcwd(int drive, char *buf) {
+  int d = drive == 0 ? doscurdrive : drive - 1;
+  if (d < 0 || d >= DOSDRIVES || !dosdrives[d].mapped) return DOSEDRIVE;
+  const std::string &cwd = dosdrives[d].cwd;
+  snprintf(buf, 64, "%s", cwd.c_str() + (cwd[0] == '\\' ? 1 : 0));
+  return 0;
+}
+
+int dosgetattr(const char *path, int *attr) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists) return DOSENOFILE;
+  struct stat st;
+  if (stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
+  std::string base = n.hostpath.substr(n.hostpath.rfind('/') + 1);
+  *attr = dosreadattr(n.hostpath, st, base[0] == '.');
+  return 0;
+}
+
+int dossetattr(const char *path, int attr) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists) return DOSENOFILE;
+  if (n.dosbase.empty()) return DOSEACCESS;  // the root has no entry to hold them
+  return doswriteattr(n.hostpath, attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM | DOSAARCHIVE));
+}
+
+void dosdiskfigures(uint64_t totalbytes, uint64_t freebytes, unsigned *sectorspercluster,
+                    unsigned *freeclusters, unsigned *bytespersector, unsigned *totalclusters) {
+  unsigned spc = 1;
+  while (spc < DOSMAXSPC && totalbytes / ((uint64_t)DOSSECTOR * spc) > DOSMAXCLUSTERS) spc *= 2;
+  uint64_t cluster = (uint64_t)DOSSECTOR * spc;
+  uint64_t total = std::min(totalbytes / cluster, DOSMAXCLUSTERS);
+  *sectorspercluster = spc;
+  *bytespersector = DOSSECTOR;
+  *totalclusters = (unsigned)total;
+  *freeclusters = (unsigned)std::min(freebytes / cluster, total);
+}
+
+int dosfreespace(int drive, unsigned *sectorspercluster, unsigned *freeclusters,
+                 unsigned *bytespersector, unsigned *totalclusters) {
+  int d = drive == 0 ? doscurdrive : drive - 1;
+  if (d < 0 || d >= DOSDRIVES || !dosdrives[d].mapped) return DOSEDRIVE;
+  struct statvfs vfs;
+  if (statvfs(dosdrives[d].root.c_str(), &vfs) != 0) return DOSEDRIVE;
+  dosdiskfigures((uint64_t)vfs.f_blocks * vfs.f_frsize, (uint64_t)vfs.f_bavail * vfs.f_frsize,
+                 sectorspercluster, freeclusters, bytespersector, totalclusters);
+  return 0;
+}
+
+int dosgetdrive() { return doscurdrive; }
+
+int dosselectdrive(int drive) {
+  int count = doslogicaldrives();
+  if (drive >= 0 && drive < count && dosdrives[drive].mapped) doscurdrive = drive;
+  return count;
+}
+
+// The host clock as local time, with the hundredths of its second.
+static struct tm dosnow(int *hundredths) {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm tm = {};
+  localtime_r(&ts.tv_sec, &tm);
+  if (hundredths) *hundredths = (int)(ts.tv_nsec / 10000000);
+  return tm;
+}
+
+void dosgetdate(int *year, int *month, int *day, int *weekday) {
+  struct tm tm = dosnow(nullptr);
+  *year = tm.tm_year + 1900;
+  *month = tm.tm_mon + 1;
+  *day = tm.tm_mday;
+  *weekday = tm.tm_wday;
+}
+
+void dosgettime(int *hour, int *minute, int *second, int *hundredths) {
+  struct tm tm = dosnow(hundredths);
+  *hour = tm.tm_hour;
+  *minute = tm.tm_min;
+  *second = std::min(tm.tm_sec, 59);
+}
+
+int dosversion() { return pccfg.dosmajor | pccfg.dosminor << 8; }
+
+void dosexit(int code) {
+  dosfilereset();  // the program's files are closed, their dates applied
+  dosprinterflush();
+  feexit(code);
+}
+
+void dosfilereset() {
+  for (int h = 0; h < DOSHANDLES; h++)
+    if (handles[h].kind == HFILE) dosclose(h);
+  for (int h = 0; h < DOSHANDLES; h++) handles[h] = {HFREE, -1, 0, false, 0, 0};
+  handles[DOSSTDIN].kind = handles[DOSSTDOUT].kind = handles[DOSSTDERR].kind = HCONSOLE;
+  handles[DOSSTDAUX].kind = HAUX;
+  handles[DOSSTDPRN].kind = HPRINTER;
+}

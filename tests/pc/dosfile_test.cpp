@@ -1,0 +1,432 @@
+// DOS file services: handles, console, files, directories, attributes,
+// dates and disk figures over a temporary drive C: (and D: beside it).
+#include "pc/dosattr.h"
+#include "pc/doserror.h"
+#include "pc/dosfile.h"
+#include "pc/dospath.h"
+#include "pc/machine.h"
+#include "pc/screen.h"
+#include "pc/scripted.h"
+#include "support/hostdir.h"
+#include "support/screentext.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <vector>
+
+namespace {
+
+// C: and D: on fresh temporary directories. C: holds SUB\IN.TXT, RO.TXT
+// (read-only) and EMPTY\; D: holds X\.
+class dosfiletest : public ::testing::Test {
+protected:
+  hostdir c, d;
+
+  void SetUp() override {
+    c.file("sub/in.txt", "inside");
+    c.file("ro.txt", "keep");
+    chmod((c / "ro.txt").c_str(), 0444);
+    c.dir("empty");
+    d.dir("x");
+    pcconfig cfg;
+    cfg.startdir = c.path;
+    cfg.drives = "D=" + d.path;
+    pcreset(cfg);
+  }
+
+  void TearDown() override { dosfilereset(); }
+
+  mode_t mode(const std::string &rel) {
+    struct stat st;
+    EXPECT_EQ(stat((c / rel).c_str(), &st), 0) << rel;
+    return st.st_mode & 07777;
+  }
+
+  bool xattrs() {
+    return setxattr(c.path.c_str(), "user.zoltprobe", "1", 1, 0) == 0 &&
+           removexattr(c.path.c_str(), "user.zoltprobe") == 0;
+  }
+};
+
+// Writes text to a new file through the services.
+void writefile(const char *path, const std::string &text) {
+  int h = -1;
+  unsigned put = 0;
+  ASSERT_EQ(doscreate(path, 0, &h), 0) << path;
+  ASSERT_EQ(doswrite(h, text.data(), (unsigned)text.size(), &put), 0);
+  EXPECT_EQ(put, text.size());
+  EXPECT_EQ(dosclose(h), 0);
+}
+
+TEST_F(dosfiletest, openerrors) {
+  const struct {
+    const char *path;
+    int mode, err;
+  } rows[] = {
+      {"C:\\NONE.TXT", 0, DOSENOFILE},
+      {"C:\\NODIR\\X.TXT", 0, DOSENOPATH},
+      {"Q:\\X.TXT", 0, DOSEDRIVE},
+      {"C:\\SUB", 0, DOSEACCESS},
+      {"C:\\RO.TXT", 1, DOSEACCESS},
+      {"C:\\RO.TXT", 2, DOSEACCESS},  // refused even to root
+      {"C:\\RO.TXT", 0, 0},
+      {"sub\\IN.txt", 2, 0},
+  };
+  for (auto &r : rows) {
+    int h = -1;
+    EXPECT_EQ(dosopen(r.path, r.mode, &h), r.err) << r.path << " mode " << r.mode;
+    if (r.err == 0) {
+      EXPECT_EQ(dosclose(h), 0);
+    }
+  }
+}
+
+TEST_F(dosfiletest, createwritereadseek) {
+  writefile("C:\\SUB\\New.Txt", "hello world");
+  EXPECT_EQ(c.read("sub/new.txt"), "hello world");  // new names are lower case on the host
+  int h = -1;
+  unsigned n = 0;
+  long pos = 0;
+  char buf[32] = {};
+  ASSERT_EQ(dosopen("C:\\SUB\\NEW.TXT", 2, &h), 0);
+  EXPECT_EQ(dosseek(h, 6, 0, &pos), 0);
+  EXPECT_EQ(dosread(h, buf, sizeof buf, &n), 0);
+  EXPECT_EQ(std::string(buf, n), "world");
+  EXPECT_EQ(dosseek(h, -6, 2, &pos), 0);
+  EXPECT_EQ(pos, 5);
+  EXPECT_EQ(doswrite(h, "", 0, &n), 0);  // zero bytes cut the file here
+  EXPECT_EQ(dosseek(h, 0, 2, &pos), 0);
+  EXPECT_EQ(pos, 5);
+  EXPECT_EQ(dosclose(h), 0);
+  EXPECT_EQ(dosclose(h), DOSEHANDLE);
+
+  writefile("C:\\SUB\\NEW.TXT", "x");  // create truncates
+  EXPECT_EQ(c.read("sub/new.txt"), "x");
+  EXPECT_FALSE(c.exists("sub/New.Txt"));
+
+  ASSERT_EQ(dosopen("C:\\SUB\\NEW.TXT", 0, &h), 0);
+  EXPECT_EQ(doswrite(h, "y", 1, &n), DOSEACCESS);
+  EXPECT_EQ(dosclose(h), 0);
+  ASSERT_EQ(dosopen("C:\\SUB\\NEW.TXT", 1, &h), 0);
+  EXPECT_EQ(dosread(h, buf, 1, &n), DOSEACCESS);
+  EXPECT_EQ(dosclose(h), 0);
+}
+
+TEST_F(dosfiletest, createrefusalsandattributes) {
+  int h = -1;
+  EXPECT_EQ(doscreate("C:\\RO.TXT", 0, &h), DOSEACCESS);
+  EXPECT_EQ(c.read("ro.txt"), "keep");
+  EXPECT_EQ(doscreate("C:\\SUB", 0, &h), DOSEACCESS);
+  EXPECT_EQ(doscreate("C:\\NODIR\\A.TXT", 0, &h), DOSENOPATH);
+
+  // A file created read-only is still written through its handle.
+  unsigned n = 0;
+  ASSERT_EQ(doscreate("C:\\MADE.TXT", DOSARDONLY, &h), 0);
+  EXPECT_EQ(doswrite(h, "abc", 3, &n), 0);
+  EXPECT_EQ(dosclose(h), 0);
+  EXPECT_EQ(c.read("made.txt"), "abc");
+  int attr = 0;
+  EXPECT_EQ(dosgetattr("C:\\MADE.TXT", &attr), 0);
+  EXPECT_EQ(attr, DOSARDONLY | DOSAARCHIVE);
+  EXPECT_EQ(mode("made.txt") & 0222, 0u);
+
+  if (!xattrs()) GTEST_SKIP() << "the temporary file system refuses user xattrs";
+  ASSERT_EQ(doscreate("C:\\HID.TXT", DOSAHIDDEN | DOSASYSTEM, &h), 0);
+  EXPECT_EQ(dosclose(h), 0);
+  EXPECT_EQ(dosgetattr("C:\\HID.TXT", &attr), 0);
+  EXPECT_EQ(attr, DOSAHIDDEN | DOSASYSTEM | DOSAARCHIVE);
+}
+
+TEST_F(dosfiletest, handlesrunout) {
+  int h = -1, first = -1, last = -1;
+  for (int i = 5; i < 20; i++) {
+    ASSERT_EQ(dosopen("C:\\SUB\\IN.TXT", 0, &h), 0) << i;
+    if (first < 0) first = h;
+    last = h;
+  }
+  EXPECT_EQ(first, 5);
+  EXPECT_EQ(last, 19);
+  EXPECT_EQ(dosopen("C:\\SUB\\IN.TXT", 0, &h), DOSENOHANDLES);
+  EXPECT_EQ(doscreate("C:\\MORE.TXT", 0, &h), DOSENOHANDLES);
+  EXPECT_FALSE(c.exists("more.txt"));
+  EXPECT_EQ(dosclose(7), 0);
+  EXPECT_EQ(dosopen("C:\\SUB\\IN.TXT", 0, &h), 0);
+  EXPECT_EQ(h, 7);
+  dosfilereset();  // a fresh machine has every handle back
+  EXPECT_EQ(dosopen("C:\\SUB\\IN.TXT", 0, &h), 0);
+  EXPECT_EQ(h, 5);
+}
+
+TEST_F(dosfiletest, dateappliesatcloseafterwrites) {
+  const unsigned date = (1999 - 1980) << 9 | 12 << 5 | 31, time = 10 << 11 | 20 << 5 | 15;
+  int h = -1;
+  unsigned n = 0, t = 0, dt = 0;
+  ASSERT_EQ(doscreate("C:\\DATED.TXT", 0, &h), 0);
+  EXPECT_EQ(doswrite(h, "one", 3, &n), 0);
+  EXPECT_EQ(dossetftime(h, time, date), 0);
+  EXPECT_EQ(dosgetftime(h, &t, &dt), 0);
+  EXPECT_EQ(t, time);
+  EXPECT_EQ(dt, date);
+  EXPECT_EQ(doswrite(h, "two", 3, &n), 0);  // a later write does not undo it
+  EXPECT_EQ(dosclose(h), 0);
+  struct stat st;
+  ASSERT_EQ(stat((c / "dated.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, dosunpacktime(date, time));
+  EXPECT_EQ(st.st_atime, dosunpacktime(date, time));
+  EXPECT_EQ(c.read("dated.txt"), "onetwo");
+
+  // Read back through a fresh handle, and a date set on a handle opened
+  // for reading only.
+  ASSERT_EQ(dosopen("C:\\DATED.TXT", 0, &h), 0);
+  EXPECT_EQ(dosgetftime(h, &t, &dt), 0);
+  EXPECT_EQ(t, time);
+  EXPECT_EQ(dt, date);
+  EXPECT_EQ(dossetftime(h, time, date - 1), 0);
+  EXPECT_EQ(dossetftime(h, time, (10 << 9) | (13 << 5) | 1), DOSEFUNCTION);
+  EXPECT_EQ(dosclose(h), 0);
+  ASSERT_EQ(stat((c / "dated.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, dosunpacktime(date - 1, time));
+}
+
+TEST_F(dosfiletest, deleteerrors) {
+  const struct {
+    const char *path;
+    int err;
+    const char *gone;
+  } rows[] = {
+      {"C:\\NONE.TXT", DOSENOFILE, nullptr}, {"C:\\NODIR\\A.TXT", DOSENOPATH, nullptr},
+      {"C:\\*.TXT", DOSENOPATH, nullptr},    {"C:\\SUB", DOSEACCESS, nullptr},
+      {"C:\\RO.TXT", DOSEACCESS, nullptr},   {"C:\\SUB\\IN.TXT", 0, "sub/in.txt"},
+  };
+  for (auto &r : rows) {
+    EXPECT_EQ(dosdelete(r.path), r.err) << r.path;
+    if (r.gone) {
+      EXPECT_FALSE(c.exists(r.gone)) << r.path;
+    }
+  }
+  EXPECT_TRUE(c.exists("ro.txt"));
+  EXPECT_TRUE(c.exists("sub"));
+}
+
+TEST_F(dosfiletest, rename) {
+  c.file("a.txt", "a");
+  c.file("Mixed Name.txt", "m");
+  const struct {
+    const char *from, *to;
+    int err;
+    const char *hostafter;  // host path that holds the entry afterwards
+  } rows[] = {
+      {"C:\\A.TXT", "C:\\B.TXT", 0, "b.txt"},
+      {"C:\\B.TXT", "C:\\SUB\\Moved.TXT", 0, "sub/moved.txt"},
+      {"C:\\SUB\\MOVED.TXT", "C:\\EMPTY\\C.TXT", 0, "empty/c.txt"},
+      {"C:\\MIXEDN~1.TXT", "C:\\PLAIN.TXT", 0, "plain.txt"},
+      {"C:\\SUB", "C:\\EMPTY\\SUB2", 0, "empty/sub2/in.txt"},    // a directory, elsewhere
+      {"C:\\EMPTY", "C:\\EMPTY\\SUB2\\E", DOSEACCESS, nullptr},  // into itself
+      {"C:\\PLAIN.TXT", "C:\\RO.TXT", DOSEACCESS, nullptr},      // never overwrites
+      {"C:\\PLAIN.TXT", "C:\\plain.txt", DOSEACCESS, nullptr},
+      {"C:\\NONE.TXT", "C:\\N2.TXT", DOSENOFILE, nullptr},
+      {"C:\\NODIR\\A.TXT", "C:\\N2.TXT", DOSENOPATH, nullptr},
+      {"C:\\PLAIN.TXT", "C:\\NODIR\\N2.TXT", DOSENOPATH, nullptr},
+      {"C:\\PLAIN.TXT", "D:\\PLAIN.TXT", DOSENOTSAME, nullptr},
+      {"C:\\", "C:\\ROOT", DOSEACCESS, nullptr},
+  };
+  for (auto &r : rows) {
+    EXPECT_EQ(dosrename(r.from, r.to), r.err) << r.from << " -> " << r.to;
+    if (r.hostafter) {
+      EXPECT_TRUE(c.exists(r.hostafter)) << r.hostafter;
+    }
+  }
+  EXPECT_EQ(c.read("plain.txt"), "m");
+  EXPECT_EQ(c.read("ro.txt"), "keep");
+  int attr = 0;
+  EXPECT_EQ(dosgetattr("C:\\A.TXT", &attr), DOSENOFILE);  // the name table saw the change
+}
+
+TEST_F(dosfiletest, renamedcurrentdirectoryfollows) {
+  c.dir("sub/deep");
+  ASSERT_EQ(doschdir("C:\\SUB\\DEEP"), 0);
+  EXPECT_EQ(dosrename("C:\\SUB", "C:\\TOP"), 0);
+  char buf[64];
+  EXPECT_EQ(dosgetcwd(0, buf), 0);
+  EXPECT_STREQ(buf, "TOP\\DEEP");
+  EXPECT_TRUE(c.exists("top/deep"));
+}
+
+TEST_F(dosfiletest, mkdirrmdir) {
+  c.dir("d1");
+  c.dir("d2/inner");
+  ASSERT_EQ(doschdir("D:\\X"), 0);
+  const struct {
+    int (*op)(const char *);
+    const char *path;
+    int err;
+  } rows[] = {
+      {dosmkdir, "C:\\NEW", 0},
+      {dosmkdir, "C:\\NEW", DOSEACCESS},
+      {dosmkdir, "C:\\SUB", DOSEACCESS},
+      {dosmkdir, "C:\\NODIR\\X", DOSENOPATH},
+      {dosmkdir, "C:\\RO.TXT", DOSEACCESS},
+      {dosmkdir, "Q:\\X", DOSEDRIVE},
+      {dosrmdir, "C:\\NEW", 0},
+      {dosrmdir, "C:\\NEW", DOSENOPATH},
+      {dosrmdir, "C:\\SUB", DOSEACCESS},  // not empty
+      {dosrmdir, "C:\\", DOSEACCESS},
+      {dosrmdir, "D:\\X", DOSECURDIR},  // another drive's
+      {dosrmdir, "C:\\RO.TXT", DOSENOPATH},
+  };
+  for (auto &r : rows) EXPECT_EQ(r.op(r.path), r.err) << r.path;
+  EXPECT_TRUE(d.exists("x"));
+
+  ASSERT_EQ(doschdir("C:\\D2\\INNER"), 0);
+  EXPECT_EQ(dosrmdir("C:\\D2\\INNER"), DOSECURDIR);
+  EXPECT_EQ(dosrmdir("C:\\D2"), DOSECURDIR);  // holds the current directory
+  EXPECT_EQ(dosrmdir("C:\\D1"), 0);
+  EXPECT_FALSE(c.exists("d1"));
+}
+
+TEST_F(dosfiletest, chdirandgetcwd) {
+  char buf[64];
+  EXPECT_EQ(dosgetcwd(0, buf), 0);
+  EXPECT_STREQ(buf, "");
+  const struct {
+    const char *path;
+    int err;
+    int drive;        // 1 = A
+    const char *cwd;  // that drive's directory afterwards
+  } rows[] = {
+      {"sub", 0, 3, "SUB"},
+      {"..", 0, 3, ""},
+      {"C:/Sub/", 0, 3, "SUB"},
+      {"D:\\X", 0, 4, "X"},
+      {"C:\\RO.TXT", DOSENOPATH, 3, "SUB"},
+      {"C:\\NONE", DOSENOPATH, 3, "SUB"},
+      {"Q:\\", DOSENOPATH, 3, "SUB"},
+  };
+  for (auto &r : rows) {
+    EXPECT_EQ(doschdir(r.path), r.err) << r.path;
+    EXPECT_EQ(dosgetcwd(r.drive, buf), 0);
+    EXPECT_STREQ(buf, r.cwd) << r.path;
+  }
+  EXPECT_EQ(dosgetdrive(), 2);  // changing D:'s directory keeps C: current
+  EXPECT_EQ(dosgetcwd(17, buf), DOSEDRIVE);
+}
+
+TEST_F(dosfiletest, getandsetattr) {
+  int attr = 0;
+  const struct {
+    const char *path;
+    int err, attr;
+  } gets[] = {
+      {"C:\\SUB", 0, DOSADIR},
+      {"C:\\SUB\\IN.TXT", 0, DOSAARCHIVE},
+      {"C:\\RO.TXT", 0, DOSARDONLY | DOSAARCHIVE},
+      {"C:\\NONE", DOSENOFILE, 0},
+      {"C:\\NODIR\\X", DOSENOPATH, 0},
+  };
+  for (auto &r : gets) {
+    attr = 0;
+    EXPECT_EQ(dosgetattr(r.path, &attr), r.err) << r.path;
+    EXPECT_EQ(attr, r.attr) << r.path;
+  }
+  EXPECT_EQ(dossetattr("C:\\RO.TXT", DOSAARCHIVE), 0);
+  EXPECT_NE(mode("ro.txt") & 0200, 0u);
+  EXPECT_EQ(dossetattr("C:\\NONE", 0), DOSENOFILE);
+  EXPECT_EQ(dossetattr("C:\\NODIR\\X", 0), DOSENOPATH);
+
+  if (!xattrs()) GTEST_SKIP() << "the temporary file system refuses user xattrs";
+  EXPECT_EQ(dossetattr("C:\\SUB", DOSARDONLY | DOSAHIDDEN), 0);
+  EXPECT_EQ(dosgetattr("C:\\SUB", &attr), 0);
+  EXPECT_EQ(attr, DOSADIR | DOSARDONLY | DOSAHIDDEN);
+  EXPECT_EQ(mode("sub") & 0200, 0200u);  // a directory stays writable on the host
+  int h = -1;
+  EXPECT_EQ(doscreate("C:\\SUB\\STILL.TXT", 0, &h), 0);  // as on DOS
+  EXPECT_EQ(dosclose(h), 0);
+  EXPECT_EQ(dossetattr("C:\\SUB\\IN.TXT", DOSASYSTEM), 0);
+  EXPECT_EQ(dosgetattr("C:\\SUB\\IN.TXT", &attr), 0);
+  EXPECT_EQ(attr, DOSASYSTEM);
+}
+
+TEST(dosdiskfigures, clustersstaywithindosrange) {
+  const struct {
+    uint64_t total, free;
+    unsigned spc, freecl, totalcl;
+  } rows[] = {
+      {1474560, 730112, 1, 1426, 2880},                        // 1.44 MB floppy
+      {2040109465ULL, 1020054732ULL, 64, 31129, 62259},        // 1.9 GB
+      {3000000000000ULL, 2000000000000ULL, 64, 65535, 65535},  // 3 TB: both capped
+      {3000000000000ULL, 1000000, 64, 30, 65535},
+      {67107840, 67107840, 2, 65535, 65535},  // exactly the most clusters of 2 sectors
+      {67108864, 0, 4, 0, 32768},             // one more takes 4 sectors
+  };
+  for (auto &r : rows) {
+    unsigned spc = 0, freecl = 0, bps = 0, totalcl = 0;
+    dosdiskfigures(r.total, r.free, &spc, &freecl, &bps, &totalcl);
+    EXPECT_EQ(bps, 512u);
+    EXPECT_EQ(spc, r.spc) << r.total;
+    EXPECT_EQ(totalcl, r.totalcl) << r.total;
+    EXPECT_EQ(freecl, r.freecl) << r.total;
+  }
+}
+
+TEST_F(dosfiletest, freespaceanddrives) {
+  unsigned spc = 0, freecl = 0, bps = 0, totalcl = 0;
+  EXPECT_EQ(dosfreespace(0, &spc, &freecl, &bps, &totalcl), 0);
+  EXPECT_EQ(bps, 512u);
+  EXPECT_GT(totalcl, 0u);
+  EXPECT_LE(freecl, totalcl);
+  EXPECT_EQ(dosfreespace(4, &spc, &freecl, &bps, &totalcl), 0);  // D:
+  EXPECT_EQ(dosfreespace(1, &spc, &freecl, &bps, &totalcl), DOSEDRIVE);
+  EXPECT_EQ(dosselectdrive(0), 4);  // A: is not mapped: C: stays
+  EXPECT_EQ(dosgetdrive(), 2);
+  EXPECT_EQ(dosselectdrive(3), 4);
+  EXPECT_EQ(dosgetdrive(), 3);
+  EXPECT_EQ(dosselectdrive(9), 4);
+  EXPECT_EQ(dosgetdrive(), 3);
+}
+
+TEST(dosconsole, writereachesscreenandconsole) {
+  scriptstart({}, [] {
+    unsigned n = 0;
+    doswrite(DOSSTDOUT, "one\r\ntwo\a", 9, &n);
+    doswrite(DOSSTDAUX, "lost", 4, &n);
+    return n == 4 ? 0 : 1;
+  });
+  EXPECT_EQ(scriptexitcode(), 0);
+  EXPECT_EQ(screentext(0, 0, 4), "one ");
+  EXPECT_EQ(screentext(1, 0, 4), "two ");  // the bell is sounded, not shown
+  EXPECT_EQ(scriptbeeps(), 1);
+  EXPECT_EQ(scriptconsole(), "one\r\ntwo\a");
+}
+
+// Types keys at a line read of len bytes; returns what the read gave.
+std::string typedline(unsigned len, const std::vector<int> &keys) {
+  static std::string got;
+  got.clear();
+  scriptstart({}, [len] {
+    char buf[200];
+    unsigned n = 0;
+    int err = dosread(DOSSTDIN, buf, len, &n);
+    got.assign(buf, n);
+    return err;
+  });
+  for (int k : keys) scriptkey(k);
+  EXPECT_FALSE(scriptrunning());
+  return got;
+}
+
+TEST(dosconsole, linereadeditsandechoes) {
+  const int F1 = 187, LEFT = 203;
+  EXPECT_EQ(typedline(128, {'a', 'b', 'c', 8, 'd', F1, LEFT, 13}), "abd\r\n");
+  EXPECT_EQ(screentext(0, 0, 5), "abd  ");
+  EXPECT_EQ(scriptconsole(), "abc\b \bd\r\n");
+  EXPECT_EQ(typedline(128, {8, 'x', 13}), "x\r\n");  // Backspace on an empty line
+  EXPECT_EQ(typedline(5, {'1', '2', '3', '4', '5', 13}), "123\r\n");
+  EXPECT_EQ(scriptbeeps(), 2);  // the keys beyond the room are refused
+  std::vector<int> many(200, 'k');
+  many.push_back(13);
+  EXPECT_EQ(typedline(200, many), std::string(127, 'k') + "\r\n");
+}
+
+}  // namespace
