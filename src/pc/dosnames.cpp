@@ -99,14 +99,15 @@ void assignaliases(const std::string &hostdir, const std::vector<std::string> &n
       fresh.push_back(host);
     }
   }
+  std::map<std::string, int> nextnumber;  // per stem: every smaller number is taken
   for (const std::string &host : fresh) {
     std::string base, ext;
     dosaliasstem(host, &base, &ext);
+    int &n = nextnumber[base.substr(0, 6) + "." + ext];  // the part every alias keeps
     std::string alias;
-    for (int n = 1;; n++) {
-      alias = formalias(base, ext, n);
-      if (!taken.count(alias)) break;
-    }
+    do {
+      alias = formalias(base, ext, ++n);
+    } while (taken.count(alias));
     taken.insert(alias);
     known[host] = alias;
     entries.push_back({host, {}, host[0] == '.'});
