@@ -12,3 +12,16 @@ void settingsdefaults() {
   settings.hspeed = 8;
   settings.vspeed = 16;
 }
+
+void settingsinstalldefaults(int mouse) {
+  settings = settingsrec{};
+  settings.normal = 0x07;
+  settings.reverse = 0x70;
+  settings.flicker = 0;
+  settings.sortkey = 'N';
+  settings.scrollmode = 1;
+  settings.nummode = 0;
+  settings.mouseuse = mouse ? 1 : 0;
+  settings.hspeed = mouse ? 8 : 0;
+  settings.vspeed = mouse ? 16 : 0;
+}

@@ -18,3 +18,8 @@ extern settingsrec settings;  // the running program's settings
 
 // Puts the defaults of the file manager into settings.
 void settingsdefaults();
+
+// Puts the defaults of the configuration program into settings; mouse is 1
+// when a mouse driver answered (mouse use on, speeds 8 and 16), else 0
+// (mouse use and both speeds 0).
+void settingsinstalldefaults(int mouse);

@@ -15,7 +15,7 @@ bool keywaiting() { return kbdpeek() >= 0; }
 int shiftstate() { return kbdshift(); }
 
 void flushkeys() {
-  while (kbdpeek() >= 0) kbdread();
+  while (kbdpending() >= 0) kbdread();
 }
 
 void setlocks(int bits) {

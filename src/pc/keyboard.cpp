@@ -37,6 +37,11 @@ static bool keywaiting() {
 
 int kbdpeek() { return keywaiting() ? keybuf[0] : -1; }
 
+int kbdpending() {
+  fepump();
+  return keycount > 0 ? keybuf[0] : -1;
+}
+
 int kbdread() {
   while (!keywaiting()) {
   }
@@ -70,5 +75,5 @@ int doskeyready() { return pendingscan >= 0 || keywaiting() ? 0xFF : 0; }
 void kbdreset() {
   keycount = 0;
   pendingscan = -1;
-  peekasked = 0;
+  peekasked = ~0UL;  // the first question never sleeps
 }

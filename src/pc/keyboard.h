@@ -20,6 +20,8 @@ void kbdtogglelock(int bit);
 // Interrupt 16h.
 int kbdread();   // function 00h: waits; (scan code << 8) | character
 int kbdpeek();   // function 01h: the next key's word without removing it, or -1
+int kbdpending(); // function 01h for emptying the buffer: the same answer, but
+                  // it is not a question for input, so it never sleeps
 int kbdshift();  // function 02h: the shift-state byte
 
 // Interrupt 21h.

@@ -63,9 +63,10 @@ pcconfig pcconfigfromenv() {
 }
 
 void pcidle(unsigned long *lastasked) {
-  if (pcinputgen == *lastasked) {
+  bool again = pcinputgen == *lastasked;  // nothing arrived since the same question found nothing
+  *lastasked = pcinputgen;
+  if (again) {
     dosprinterflush();  // a printer job ends when the program waits for input
     fewait();
   }
-  *lastasked = pcinputgen;
 }

@@ -31,6 +31,8 @@ pcconfig pcconfigfromenv();
 extern unsigned long pcinputgen;
 
 // Called by an input query (key waiting? mouse state?) that found nothing
-// new: when no event has arrived since the same query last asked
-// (*lastasked), the front end shows the screen and sleeps until one does.
+// new. When the same query found nothing before (*lastasked) and no event
+// has arrived since, the program is polling: the front end shows the screen
+// and sleeps until input arrives. A single question after other work never
+// sleeps.
 void pcidle(unsigned long *lastasked);

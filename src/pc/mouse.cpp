@@ -90,5 +90,5 @@ void msdpoweron(bool installed) {
   msd.cursormask = 0x7700;
   msd.hspeed = 8;
   msd.vspeed = 16;
-  stateasked = 0;
+  stateasked = ~0UL;  // the first question never sleeps
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -336,7 +337,23 @@ void takemouse(const termevent &ev) {
     msdinput(buttons, msd.x / 8, msd.y / 8);
 }
 
+// With ZOLT_KEYLOG set, every decoded event is appended to that file, so
+// that tests of the real binary can see what the terminal sent.
+void logevent(const termevent &ev) {
+  static FILE *log = [] {
+    const char *path = getenv("ZOLT_KEYLOG");
+    return path && *path ? fopen(path, "a") : nullptr;
+  }();
+  if (!log || ev.kind == TEVNONE) return;
+  if (ev.kind == TEVKEY) fprintf(log, "key %d%s\n", ev.code, ev.extended ? " extended" : "");
+  if (ev.kind == TEVMOUSE) fprintf(log, "mouse %d %d %d %d\n", ev.button, ev.action, ev.col, ev.row);
+  if (ev.kind == TEVSCROLLLOCK || ev.kind == TEVNUMLOCK)
+    fprintf(log, "lock %s\n", ev.kind == TEVSCROLLLOCK ? "scroll" : "num");
+  fflush(log);
+}
+
 void takeevent(const termevent &ev) {
+  logevent(ev);
   switch (ev.kind) {
   case TEVKEY:
     if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);

@@ -3,79 +3,115 @@
 #include "terminal/tmux.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 static const std::string zolt = ZOLT_BINARY;
 
-// Runs zolt in an 80 x 25 pane from a shell that has printed a marker line.
+// Runs zolt in an 80 x 25 pane from a shell that has printed a marker
+// line; the terminal front end logs every event it decodes to keys.log.
 static void startzolt(tmuxsession &t) {
-  t.type("stty -g > before; echo marker-line");
+  t.type("export ZOLT_KEYLOG=$HOME/keys.log; stty -g > before; echo marker-line");
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("marker-line\n$")) << t.screen();
   t.type(zolt);
   t.send("Enter");
+  ASSERT_TRUE(t.waitfor("or hit <return> to use defaults:")) << t.screen();  // no zolt.cnf
+  t.send("Enter");
   ASSERT_TRUE(t.waitfor("Z O L T")) << t.screen();
 }
 
-TEST(terminal, drawsframeandreadskeysandmouse) {
+static std::string hline(int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += "═";
+  return s;
+}
+
+// Waits until the event log holds text.
+static bool logged(tmuxsession &t, const std::string &text) {
+  for (int i = 0; i < 600; i++) {
+    if (runcommand("cat " + t.dir + "/keys.log 2>/dev/null").find(text) != std::string::npos)
+      return true;
+    usleep(30000);
+  }
+  return false;
+}
+
+TEST(terminal, drawsthetitleanddecodeskeysandmouse) {
   tmuxsession t(80, 25);
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
   auto rows = t.capture();
   ASSERT_EQ(rows.size(), 25u) << t.screen();
-  EXPECT_EQ(
-      rows[0], "╔" + [] {
-        std::string s;
-        for (int i = 0; i < 78; i++) s += "═";
-        return s;
-      }() + "╗");
-  EXPECT_EQ(rows[4].substr(0, 3), "╟");
+  EXPECT_EQ(rows[0].rfind("╔" + hline(10), 0), 0u) << t.screen();
+  EXPECT_NE(rows[0].find("[ C:\\*.* ]"), std::string::npos) << t.screen();
+  EXPECT_EQ(rows[4].rfind("╟", 0), 0u);
   EXPECT_NE(rows[1].find("Total:"), std::string::npos);
-  EXPECT_EQ(rows[24].substr(0, 3), "╚");
+  EXPECT_NE(rows[18].find(" Hit 'H' for help "), std::string::npos);
+  EXPECT_EQ(rows[24].rfind("╚", 0), 0u);
 
-  t.send("F1");
-  EXPECT_TRUE(t.waitfor("Key: 187")) << t.screen();
-  t.send("M-c");
-  EXPECT_TRUE(t.waitfor("Key: 174")) << t.screen();
-  t.send("Down");
-  EXPECT_TRUE(t.waitfor("Key: 208")) << t.screen();
-  t.sendbytes("\x1b[<0;41;11M");  // left button pressed at column 40, row 10
-  EXPECT_TRUE(t.waitfor("Mouse: buttons 1 column 40 row 10")) << t.screen();
-  t.sendbytes("\x1b[<0;41;11m");
-  EXPECT_TRUE(t.waitfor("Mouse: buttons 0 column 40 row 10")) << t.screen();
-  t.sendbytes("\x1b[<1;42;11M");  // the middle button stands for both
-  EXPECT_TRUE(t.waitfor("Mouse: buttons 3 column 41 row 10")) << t.screen();
-  t.sendbytes("\x1b[<1;42;11m");
+  const struct {
+    const char *keys;  // tmux key names, or raw bytes when it starts with ESC
+    const char *log;
+  } rows2[] = {
+      {"F1", "key 187 extended"},
+      {"M-c", "key 174 extended"},
+      {"Down", "key 208 extended"},
+      {"C-c", "key 3\n"},  // an ordinary key, never an interrupt
+      {"F12", "lock scroll"},
+      {"\x1b[<0;41;11M", "mouse 0 0 40 10"},
+      {"\x1b[<0;41;11m", "mouse 0 1 40 10"},
+      {"\x1b[<1;42;11M", "mouse 1 0 41 10"},
+  };
+  for (auto &r : rows2) {
+    if (r.keys[0] == '\x1b') t.sendbytes(r.keys);
+    else t.send(r.keys);
+    EXPECT_TRUE(logged(t, r.log)) << r.keys;
+  }
   t.send("Escape");
-  EXPECT_TRUE(t.waitfor("Key: 27")) << t.screen();
-  t.send("C-c");  // an ordinary key, never an interrupt
-  EXPECT_TRUE(t.waitfor("Key: 3")) << t.screen();
-  t.send("F12");  // Scroll Lock, where the terminal cannot report the lock keys
-  EXPECT_TRUE(t.waitfor("[SCROLL]")) << t.screen();
-  t.send("F12");
-  EXPECT_TRUE(t.waitgone("[SCROLL]")) << t.screen();
-
+  EXPECT_TRUE(t.waitfor("Do you really want to exit in")) << t.screen();
+  t.send("n");
+  EXPECT_TRUE(t.waitgone("Do you really want to exit in")) << t.screen();
   t.send("x");
+  EXPECT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
+  t.send("y");
   ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
   ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
   rows = t.capture();
-  // The shell's screen is back as it was, and the prompt follows the command line.
+  // The shell's screen is back as it was (with the question about the
+  // configuration file), and the prompt follows on the next line.
   EXPECT_EQ(rows[1], "marker-line");
   EXPECT_EQ(rows[2], "$ " + zolt) << t.screen();
-  EXPECT_EQ(rows[3].rfind("$ stty -g > after", 0), 0u) << t.screen();
+  EXPECT_EQ(rows[5], "or hit <return> to use defaults:") << t.screen();
+  EXPECT_EQ(rows[6].rfind("$ stty -g > after", 0), 0u) << t.screen();
+}
+
+TEST(terminal, quitsaysthedirectory) {
+  tmuxsession t(80, 25);
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  t.send("q");
+  EXPECT_TRUE(t.waitfor("remain in this directory (Y/N)?")) << t.screen();
+  t.send("y");
+  ASSERT_TRUE(t.waitfor("<<< You are currently in C:\\ >>>\n$")) << t.screen();
+  auto rows = t.capture();
+  EXPECT_EQ(rows[6], "<<< You are currently in C:\\ >>>") << t.screen();
+  EXPECT_EQ(rows[7], "$") << t.screen();
 }
 
 TEST(terminal, smallterminalshowsanoticeandrecovers) {
   tmuxsession t(60, 20);
   t.type(zolt);
   t.send("Enter");
+  ASSERT_TRUE(t.waitfor("use defaults:")) << t.screen();
+  t.send("Enter");
   ASSERT_TRUE(t.waitfor("at least 80 x 25")) << t.screen();
   runcommand("tmux -L " + t.socket + " resize-window -x 100 -y 30");
   ASSERT_TRUE(t.waitfor("Z O L T")) << t.screen();
   auto rows = t.capture();
-  EXPECT_EQ(rows[0].substr(0, 3), "╔");
+  EXPECT_EQ(rows[0].rfind("╔", 0), 0u);
   t.send("x");
+  t.send("y");
   ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("echo after-exit");
   t.send("Enter");
@@ -92,20 +128,4 @@ TEST(terminal, fatalsignalrestoresterminal) {
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
   EXPECT_TRUE(t.waitfor("marker-line")) << t.screen();
-}
-
-TEST(terminal, childprogramgetstheterminalandgivesitback) {
-  tmuxsession t(80, 25);
-  ASSERT_NO_FATAL_FAILURE(startzolt(t));
-  t.send("j");
-  ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
-  ASSERT_TRUE(t.waitprompt()) << t.screen();
-  t.type("echo in-child-$((6*7)); exit");
-  t.send("Enter");
-  ASSERT_TRUE(t.waitfor("Z O L T")) << t.screen();
-  t.send("F1");
-  EXPECT_TRUE(t.waitfor("Key: 187")) << t.screen();  // raw mode again: keys decode
-  t.send("x");
-  ASSERT_TRUE(t.waitprompt()) << t.screen();
-  EXPECT_NE(t.screen().find("in-child-42"), std::string::npos) << t.screen();
 }

@@ -1,0 +1,76 @@
+// The message box: a bordered window of two text rows centred on the
+// screen, the wait for a key or click, and the answers to questions.
+#include "msgbox.h"
+
+#include "config/settings.h"
+#include "core/state.h"
+#include "keys.h"
+#include "mouse.h"
+#include "video.h"
+#include "window.h"
+
+#include <cstring>
+
+uint8_t answerall;  // 1 after G to a yes/no/go question: later ones answer yes unseen
+
+constexpr int MSGBOXWIDEST = 78;  // widest interior: the longest line and a blank each side
+
+static int upcase(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
+
+// Opens the box for lines of lengths a and b and writes them, the longer
+// from interior column 1 and the shorter centred under or over it.
+static WindowHandle msgboxopen(const char *line1, int a, const char *line2, int b) {
+  int longer = a > b ? a : b, c = longer + 2;
+  WindowHandle w = wn_open(WNPAGEBORDERED, 10, 39 - c / 2, c, 2, settings.reverse, settings.normal);
+  if (line1) winputs(w, 0, (longer - a) / 2 + 1, line1, settings.reverse);
+  if (line2) winputs(w, 1, (longer - b) / 2 + 1, line2, settings.reverse);
+  return w;
+}
+
+// Waits until a key is available; for kind 2 with the mouse in use a
+// button press also ends the wait, once the buttons are released.
+static void msgboxwait(int kind) {
+  if (mousepresent && mousebuttons) mousewaitrelease();
+  while (!keywaiting()) {
+    if (kind != 2 || !mousepresent) continue;
+    mousestate(&mousebuttons, &mousecol, &mouserow);
+    if (mousebuttons) {
+      mousewaitrelease();
+      return;
+    }
+  }
+}
+
+// Reads the key that ended the wait and turns it into the kind's answer.
+static int msgboxanswer(int kind) {
+  int key = getkey();
+  flushkeys();
+  if (kind == 3) return (int8_t)key;
+  if (kind == 5 && tagmode && upcase(key) == 'G') {
+    key = 'Y';
+    answerall = 1;
+  }
+  return upcase(key) == 'Y';
+}
+
+int msgbox(int kind, const char *line1, const char *line2) {
+  if (kind == 1) {
+    answerall = 0;
+    return 0;
+  }
+  if (kind < 2 || kind > 5) return 0;
+  if (kind == 5 && answerall) return 1;
+  flushkeys();
+  int a = line1 ? (int)strlen(line1) : 0, b = line2 ? (int)strlen(line2) : 0;
+  if ((a > b ? a : b) + 2 > MSGBOXWIDEST) return -1;
+  WindowHandle w = msgboxopen(line1, a, line2, b);
+  msgboxwait(kind);
+  wn_close(w);
+  if (kind == 2) {
+    flushkeys();
+    return 0;
+  }
+  return msgboxanswer(kind);
+}
+
+void msgboxreset() { answerall = 0; }

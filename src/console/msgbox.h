@@ -1,0 +1,19 @@
+// The message box: one or two centred lines of text that wait for a key,
+// and the yes/no and yes/no/go questions built on it.
+#pragma once
+
+#include <cstdint>
+
+extern uint8_t answerall;  // 1 after G to a yes/no/go question: later ones answer yes unseen
+
+// Shows line1 and line2 (either may be null: empty, not drawn) in a box
+// centred on column 40, rows 10 to 13, and waits. kind 1 only clears
+// answerall and returns 0; kind 2 waits for a key or a mouse click and
+// returns 0; kind 3 returns the key's code as a signed 8-bit value; kind 4
+// returns 1 for Y, else 0; kind 5 also takes G in tag mode as yes to all.
+// A line longer than 76 characters shows nothing and returns -1. Called
+// for every message and question of the program.
+int msgbox(int kind, const char *line1, const char *line2);
+
+// Puts answerall back to its start value; used before test scenarios.
+void msgboxreset();

@@ -1,0 +1,169 @@
+// The main loop: one turn per key, every key dispatched through one table.
+// A key's rows are tried in order; the first whose condition holds runs its
+// command. Rows without a command belong to commands that are not part of
+// the program yet: their key does nothing, as a key whose condition fails.
+#include "mainloop.h"
+
+#include "console/keys.h"
+#include "console/mouse.h"
+#include "console/msgbox.h"
+#include "leave.h"
+#include "state.h"
+
+namespace {
+
+enum condition {
+  ALWAYS,    // no condition
+  FILE,      // the file pane is active and the file list is not empty
+  TREE,      // the tree pane is active
+  NONEMPTY,  // the file list is not empty
+  TAGGED,    // at least one file is tagged
+  TAGMODE,   // tag mode is on
+  FILEORTAG, // FILE or TAGMODE
+  PANE,      // a pane is active
+};
+
+struct keyrow {
+  int code;              // key code after upper-casing
+  condition when;
+  void (*command)();     // null: not part of the program yet
+};
+
+int filecount() { return 0; }    // entries of the file list (none until it is loaded)
+int taggedcount() { return 0; }  // tagged files of the file list
+
+bool holds(condition c) {
+  switch (c) {
+  case ALWAYS: return true;
+  case FILE: return filepaneactive && filecount() > 0;
+  case TREE: return treepaneactive;
+  case NONEMPTY: return filecount() > 0;
+  case TAGGED: return taggedcount() > 0;
+  case TAGMODE: return tagmode != 0;
+  case FILEORTAG: return (filepaneactive && filecount() > 0) || tagmode != 0;
+  case PANE: return filepaneactive || treepaneactive;
+  }
+  return false;
+}
+
+void exitoriginal() {
+  if (msgbox(4, "Do you really want to exit in", "the original directory (Y/N)?")) leave(1);
+}
+
+void quithere() {
+  if (msgbox(4, "Do you really want to quit and", "remain in this directory (Y/N)?")) leave(0);
+}
+
+void versionbox() { msgbox(2, "ZOLT version 1.1 - a file and directory manager", nullptr); }
+
+const keyrow keytable[] = {
+    {13, FILE, nullptr},        // execute the current entry
+    {13, TREE, nullptr},        // enter the directory under the tree cursor
+    {27, ALWAYS, exitoriginal},
+    {'X', ALWAYS, exitoriginal},
+    {'Q', ALWAYS, quithere},
+    {' ', FILE, nullptr},       // toggle the current entry's tag
+    {'+', FILE, nullptr},       // tag the current entry
+    {'+', TREE, nullptr},       // tag all, on the current directory's tree line
+    {'-', FILE, nullptr},       // untag the current entry
+    {'-', TREE, nullptr},       // untag all, on the current directory's tree line
+    {'*', NONEMPTY, nullptr},   // wildcard tag primed with "*"
+    {'W', NONEMPTY, nullptr},   // wildcard tag
+    {KEYF5, ALWAYS, nullptr},   // tag all
+    {KEYF6, ALWAYS, nullptr},   // untag all
+    {'T', TAGGED, nullptr},     // tag mode for the next command
+    {KEYF2, TAGGED, nullptr},
+    {'.', ALWAYS, nullptr},     // tree cursor to the current directory
+    {'\\', ALWAYS, nullptr},    // to the root directory
+    {'1', TAGMODE, nullptr},    // toggle attributes: archive, hidden, read-only, system
+    {'2', TAGMODE, nullptr},
+    {'3', TAGMODE, nullptr},
+    {'4', TAGMODE, nullptr},
+    {'1', FILE, nullptr},
+    {'2', FILE, nullptr},
+    {'3', FILE, nullptr},
+    {'4', FILE, nullptr},
+    {KEYALT1, TAGGED, nullptr},
+    {KEYALT2, TAGGED, nullptr},
+    {KEYALT3, TAGGED, nullptr},
+    {KEYALT4, TAGGED, nullptr},
+    {'>', ALWAYS, nullptr},     // a DOS command
+    {'?', ALWAYS, nullptr},     // help
+    {'H', ALWAYS, nullptr},
+    {KEYF1, ALWAYS, nullptr},
+    {'I', ALWAYS, versionbox},
+    {'J', ALWAYS, nullptr},     // DOS shell
+    {'A', FILEORTAG, nullptr},  // archive menu
+    {158, TAGGED, nullptr},     // Alt-A
+    {'C', FILEORTAG, nullptr},  // copy
+    {174, TAGGED, nullptr},     // Alt-C
+    {'M', FILEORTAG, nullptr},  // move
+    {178, TAGGED, nullptr},     // Alt-M
+    {'D', FILEORTAG, nullptr},  // delete files
+    {KEYDEL, FILEORTAG, nullptr},
+    {'D', TREE, nullptr},       // delete the directory under the tree cursor
+    {KEYDEL, TREE, nullptr},
+    {160, TAGGED, nullptr},     // Alt-D
+    {'E', FILEORTAG, nullptr},  // editor
+    {146, TAGGED, nullptr},     // Alt-E
+    {'L', FILEORTAG, nullptr},  // viewer
+    {'V', FILEORTAG, nullptr},
+    {166, TAGGED, nullptr},     // Alt-L
+    {175, TAGGED, nullptr},     // Alt-V
+    {'P', ALWAYS, nullptr},     // print menu
+    {153, TAGGED, nullptr},     // Alt-P
+    {'R', ALWAYS, nullptr},     // rename
+    {147, TAGGED, nullptr},     // Alt-R
+    {KEYF4, FILE, nullptr},     // touch
+    {KEYALTF4, TAGGED, nullptr},
+    {KEYF9, FILE, nullptr},     // new date
+    {KEYALTF9, TAGGED, nullptr},
+    {KEYF10, FILE, nullptr},    // new time
+    {KEYALTF10, TAGGED, nullptr},
+    {'F', ALWAYS, nullptr},     // find a file
+    {'N', ALWAYS, nullptr},     // new path/mask
+    {'U', ALWAYS, nullptr},     // update drive and directory
+    {KEYINS, ALWAYS, nullptr},  // make a subdirectory
+    {'S', NONEMPTY, nullptr},   // sort
+    {KEYF7, ALWAYS, nullptr},   // refresh the screen
+    {KEYUP, PANE, nullptr},
+    {KEYDOWN, PANE, nullptr},
+    {KEYPGUP, PANE, nullptr},
+    {KEYPGDN, PANE, nullptr},
+    {KEYHOME, PANE, nullptr},
+    {KEYEND, PANE, nullptr},
+    {KEYLEFT, ALWAYS, nullptr},   // tree pane active
+    {KEYRIGHT, ALWAYS, nullptr},  // file pane active
+};
+
+void dispatch(int code) {
+  for (const keyrow &row : keytable) {
+    if (row.code != code || !holds(row.when)) continue;
+    if (row.command) row.command();
+    return;
+  }
+}
+
+// After each key: tag mode armed by this turn's key stays for the next
+// one; tag mode used by this turn's key ends.
+void tagmodestep() {
+  if (tagmode > 1) tagmode = 0;
+  else if (tagmode == 1) tagmode = 2;
+}
+
+}  // namespace
+
+void mainloop() {
+  for (;;) {
+    if (!keywaiting()) continue;  // the mouse is read here once it takes part
+    if (mousepresent && !pointerhidden) {
+      mousehide();
+      pointerhidden = 1;
+    }
+    msgbox(1, nullptr, nullptr);
+    int code = getkey();
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    dispatch(code);
+    tagmodestep();
+  }
+}

@@ -1,0 +1,146 @@
+// Start-up, the main loop and leaving, on the scripted front end.
+#include "config/config.h"
+#include "config/settings.h"
+#include "console/inbox.h"
+#include "console/msgbox.h"
+#include "core/state.h"
+#include "core/zolt.h"
+#include "pc/scripted.h"
+#include "support/hostdir.h"
+#include "support/screentext.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct zoltrun {
+  hostdir c;
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+  std::vector<char *> envp;
+  int dosmajor = 5;
+
+  // Starts zolt on drive C: with the given argument (or none).
+  void start(const char *arg = nullptr) {
+    envp.clear();
+    for (auto &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pcconfig cfg;
+    cfg.startdir = c.path;
+    cfg.hostenv = envp.data();
+    cfg.dosmajor = dosmajor;
+    static std::string argument;
+    argument = arg ? arg : "";
+    scriptstart(cfg, [] {
+      statereset();
+      settingsdefaults();
+      msgboxreset();
+      inboxreset();
+      configreset();
+      static char name[] = "zolt";
+      static std::vector<char> a;
+      a.assign(argument.begin(), argument.end());
+      a.push_back(0);
+      char *argv[] = {name, a.data(), nullptr};
+      return zoltmain(argument.empty() ? 1 : 2, argv);
+    });
+  }
+};
+
+}  // namespace
+
+TEST(zolt, titlescreen) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << scriptconsole();
+  EXPECT_EQ(screentext(9, 53, 7), "Z O L T") << screendump();
+  EXPECT_EQ(screenattr(9, 53), 0x0F);
+  EXPECT_EQ(screentext(11, 51, 11), "version 1.1");
+  EXPECT_EQ(screentext(18, 48, 18), " Hit 'H' for help ");
+  EXPECT_EQ(screenattr(18, 48), 0x70);
+  EXPECT_EQ(screentext(1, 2, 6), "Total:");
+  EXPECT_EQ(screentext(0, 0, 1), "\xC9");
+  EXPECT_EQ(screentext(4, 34, 1), "\xC9");  // the file pane is active
+  EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]");
+  EXPECT_EQ(screenattr(0, 34), 0x0F);
+  scriptstop();
+}
+
+TEST(zolt, exitquestionandleaving) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  z.start();
+  std::string row11 = screentext(11);
+  scriptkey('x');
+  EXPECT_EQ(screentext(11, 26, 29), "Do you really want to exit in") << screendump();
+  scriptkey('n');
+  EXPECT_TRUE(scriptrunning());
+  EXPECT_EQ(screentext(11), row11) << screendump();
+  scriptkey(27);
+  scriptkey('y');
+  EXPECT_FALSE(scriptrunning());
+  EXPECT_EQ(scriptexitcode(), 0);
+  EXPECT_EQ(scriptconsole(), "");  // back where it started: nothing to say
+}
+
+TEST(zolt, quitnamesthedirectory) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  z.c.dir("work/deeper");
+  z.env.push_back("ZOLT_CWD_FILE=" + z.c.path + "/cwd");
+  z.start("\\WORK\\DEEPER");
+  scriptkey('q');
+  EXPECT_EQ(screentext(11, 25, 30), "Do you really want to quit and") << screendump();
+  scriptkey('Y');
+  EXPECT_EQ(scriptexitcode(), 0);
+  EXPECT_EQ(scriptconsole(), "<<< You are currently in C:\\WORK\\DEEPER >>>");
+}
+
+TEST(zolt, refusals) {
+  const struct {
+    const char *marker;
+    int dosmajor;
+    int exitcode;
+    const char *console;
+  } rows[] = {
+      {"{ZOLT}=1", 5, 1,
+       "\nZOLT is already running.  If you are currently at the\n"
+       "DOS prompt type 'exit' to return to the actual program.\n\n"},
+      {"{ZOLT}=0", 5, -1, ""},  // left behind in a copied environment: starts
+      {nullptr, 1, 1, "\nSorry, ZOLT requires DOS version 2.0 or higher.\n\n"},
+  };
+  for (auto &r : rows) {
+    zoltrun z;
+    z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+    if (r.marker) z.env.push_back(r.marker);
+    z.dosmajor = r.dosmajor;
+    z.start();
+    EXPECT_EQ(scriptexitcode(), r.exitcode) << (r.marker ? r.marker : "old DOS");
+    EXPECT_EQ(scriptconsole(), r.console);
+    if (r.exitcode > 0) {
+      EXPECT_EQ(screentext(0, 0, 80), std::string(80, ' '));  // untouched
+    }
+    scriptstop();
+  }
+}
+
+TEST(zolt, configurationfromzoltdir) {
+  zoltrun z;
+  z.c.file("cfg/zolt.cnf", "1f,70,0,N,1,0,1,8,16\n");
+  z.env.push_back("ZOLTDIR=" + z.c.path + "/cfg");
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << scriptconsole();
+  EXPECT_EQ(screenattr(1, 2), 0x1F) << scriptconsole();  // the normal attribute from the file
+  scriptstop();
+}
+
+TEST(zolt, emptyconfigurationfile) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "");
+  z.start();
+  EXPECT_EQ(scriptconsole(), "Configuration file empty!\n<< press any key to continue >>\n");
+  scriptkey(' ');
+  EXPECT_EQ(screentext(9, 53, 7), "Z O L T") << screendump();
+  scriptstop();
+}
