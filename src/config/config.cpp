@@ -3,6 +3,8 @@
 // program, and the writer with its backup. Everything goes through DOS.
 #include "config.h"
 
+#include "console/dos.h"
+
 #include "settings.h"
 #include "console/keys.h"
 #include "console/mouse.h"
@@ -58,11 +60,6 @@ uint16_t hexbyte(char *text) {
 }
 
 // Writes text to the DOS standard output.
-static void cfgputs(const char *text) {
-  unsigned put = 0;
-  doswrite(DOSSTDOUT, text, (unsigned)strlen(text), &put);
-}
-
 // Opens path for reading: the handle, or -1.
 static int cfgtry(const char *path) {
   int handle = -1;
@@ -91,7 +88,7 @@ static int cfgtrypath() {
 static int cfgask() {
   char answer[130];  // a typed DOS line: up to 127 characters and CR LF
   for (;;) {
-    cfgputs("\r\nUnable to find configuration file.  Enter file path & name\r\n"
+    conputs("\nUnable to find configuration file.  Enter file path & name\n"
             "or hit <return> to use defaults: ");
     unsigned got = 0;
     if (dosread(DOSSTDIN, answer, sizeof answer - 1, &got) != 0) return -1;
@@ -273,12 +270,12 @@ static int cfgwritelines(int handle) {
 int writeconfig() {
   clearscreen();
   setcursor(0, 0, 0);
-  cfgputs("Writing file...");
+  conputs("Writing file...");
   dosdelete(CFGOLD);
   dosrename(CFGNAME, CFGOLD);
   int handle = -1;
   if (doscreate(CFGNAME, 0, &handle) != 0) {
-    cfgputs("ABORT - Unable to open output file\r\n");
+    conputs("ABORT - Unable to open output file\n");
     dosexit(6);
   }
   int err = cfgwritelines(handle);

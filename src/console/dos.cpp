@@ -3,6 +3,8 @@
 
 #include "pc/dosfile.h"
 
+#include <cstring>
+
 int getdrive() { return dosgetdrive(); }
 
 int selectdrive(int drive) {
@@ -44,3 +46,16 @@ int touchfile(const char *path) {
 }
 
 int setattributes(const char *path, int attr) { return dossetattr(path, attr & 0xFFE7); }
+
+void conputs(const char *text) {
+  unsigned put;
+  while (*text) {
+    size_t n = strcspn(text, "\n");
+    if (n > 0) doswrite(DOSSTDOUT, text, (unsigned)n, &put);
+    text += n;
+    if (*text == '\n') {
+      doswrite(DOSSTDOUT, "\r\n", 2, &put);
+      text++;
+    }
+  }
+}

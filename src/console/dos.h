@@ -14,3 +14,7 @@ int findnext(findrecord *rec);                                  // 0 or the DOS 
 int setfiletime(const char *path, unsigned time, unsigned date);
 int touchfile(const char *path);
 int setattributes(const char *path, int attr);
+
+// Writes text to standard output as a program's text-mode output does:
+// each "\n" goes out as CR LF.
+void conputs(const char *text);

@@ -53,7 +53,8 @@ void showpath(int first, int last) {
     snprintf(text, sizeof text, "[ %c:%s%s%s ]", drive, curpath, p > 1 ? "\\" : "", curmask);
   } else {
     int skip = p + m - n + 10;
-    snprintf(text, sizeof text, "[ %c:...%s\\%s ]", drive, curpath + (skip < p ? skip : p), curmask);
+    snprintf(text, sizeof text, "[ %c:...%s\\%s ]", drive, curpath + (skip < p ? skip : p),
+             curmask);
   }
   char border[SCREENCOLS + 1];
   int width = last - first + 1;

@@ -13,28 +13,23 @@
 #include <cstdio>
 #include <cstring>
 
-static void say(const char *text) {
-  unsigned put;
-  doswrite(DOSSTDOUT, text, (unsigned)strlen(text), &put);
-}
-
 // Goes back to the drive and directory of the start, saying where the
 // user is when that fails.
 static void returntostart() {
   char text[2 * PATHMAX + 80];
   if (!selectdrive(startdrive)) {
     snprintf(text, sizeof text, "\aOops! - unable to return to drive %c\n", 'A' + startdrive);
-    say(text);
+    conputs(text);
     snprintf(text, sizeof text, "You are currently in %c:%s", 'A' + curdrive, curpath);
-    say(text);
+    conputs(text);
     return;
   }
   if (strcmp(curpath, startpath) != 0 && doschdir(startpath) != 0) {
-    snprintf(text, sizeof text,
-             "\aOops! - unable to return to %s (did you perhaps delete it?)\n", startpath);
-    say(text);
+    snprintf(text, sizeof text, "\aOops! - unable to return to %s (did you perhaps delete it?)\n",
+             startpath);
+    conputs(text);
     snprintf(text, sizeof text, "<<< You are currently in %c:%s >>>", 'A' + startdrive, curpath);
-    say(text);
+    conputs(text);
   }
 }
 
@@ -44,7 +39,8 @@ void leave(int tostart) {
   setvideomode(startvideomode);
   setcursorshape(0, startcursorstart, startcursorend);
   setlocks(startshift);
-  if (tostart) mainwindow->currow--;  // the shell's next prompt comes on the starting line
+  if (tostart && mainwindow->currow > 0)
+    mainwindow->currow--;  // the next prompt comes on the starting line
   wn_close(mainwindow);
   mainwindow = nullptr;
   // Ctrl-C and Ctrl-Break never had another meaning here, so nothing is restored for them.
@@ -54,7 +50,7 @@ void leave(int tostart) {
   } else {
     char text[PATHMAX + 40];
     snprintf(text, sizeof text, "<<< You are currently in %c:%s >>>", 'A' + curdrive, curpath);
-    say(text);
+    conputs(text);
     dosleavehere();
   }
   dosexit(0);

@@ -13,20 +13,20 @@
 namespace {
 
 enum condition {
-  ALWAYS,    // no condition
-  FILE,      // the file pane is active and the file list is not empty
-  TREE,      // the tree pane is active
-  NONEMPTY,  // the file list is not empty
-  TAGGED,    // at least one file is tagged
-  TAGMODE,   // tag mode is on
-  FILEORTAG, // FILE or TAGMODE
-  PANE,      // a pane is active
+  ALWAYS,     // no condition
+  FILE,       // the file pane is active and the file list is not empty
+  TREE,       // the tree pane is active
+  NONEMPTY,   // the file list is not empty
+  TAGGED,     // at least one file is tagged
+  TAGMODE,    // tag mode is on
+  FILEORTAG,  // FILE or TAGMODE
+  PANE,       // a pane is active
 };
 
 struct keyrow {
-  int code;              // key code after upper-casing
+  int code;  // key code after upper-casing
   condition when;
-  void (*command)();     // null: not part of the program yet
+  void (*command)();  // null: not part of the program yet
 };
 
 int filecount() { return 0; }    // entries of the file list (none until it is loaded)
@@ -57,25 +57,25 @@ void quithere() {
 void versionbox() { msgbox(2, "ZOLT version 1.1 - a file and directory manager", nullptr); }
 
 const keyrow keytable[] = {
-    {13, FILE, nullptr},        // execute the current entry
-    {13, TREE, nullptr},        // enter the directory under the tree cursor
+    {13, FILE, nullptr},  // execute the current entry
+    {13, TREE, nullptr},  // enter the directory under the tree cursor
     {27, ALWAYS, exitoriginal},
     {'X', ALWAYS, exitoriginal},
     {'Q', ALWAYS, quithere},
-    {' ', FILE, nullptr},       // toggle the current entry's tag
-    {'+', FILE, nullptr},       // tag the current entry
-    {'+', TREE, nullptr},       // tag all, on the current directory's tree line
-    {'-', FILE, nullptr},       // untag the current entry
-    {'-', TREE, nullptr},       // untag all, on the current directory's tree line
-    {'*', NONEMPTY, nullptr},   // wildcard tag primed with "*"
-    {'W', NONEMPTY, nullptr},   // wildcard tag
-    {KEYF5, ALWAYS, nullptr},   // tag all
-    {KEYF6, ALWAYS, nullptr},   // untag all
-    {'T', TAGGED, nullptr},     // tag mode for the next command
+    {' ', FILE, nullptr},      // toggle the current entry's tag
+    {'+', FILE, nullptr},      // tag the current entry
+    {'+', TREE, nullptr},      // tag all, on the current directory's tree line
+    {'-', FILE, nullptr},      // untag the current entry
+    {'-', TREE, nullptr},      // untag all, on the current directory's tree line
+    {'*', NONEMPTY, nullptr},  // wildcard tag primed with "*"
+    {'W', NONEMPTY, nullptr},  // wildcard tag
+    {KEYF5, ALWAYS, nullptr},  // tag all
+    {KEYF6, ALWAYS, nullptr},  // untag all
+    {'T', TAGGED, nullptr},    // tag mode for the next command
     {KEYF2, TAGGED, nullptr},
-    {'.', ALWAYS, nullptr},     // tree cursor to the current directory
-    {'\\', ALWAYS, nullptr},    // to the root directory
-    {'1', TAGMODE, nullptr},    // toggle attributes: archive, hidden, read-only, system
+    {'.', ALWAYS, nullptr},   // tree cursor to the current directory
+    {'\\', ALWAYS, nullptr},  // to the root directory
+    {'1', TAGMODE, nullptr},  // toggle attributes: archive, hidden, read-only, system
     {'2', TAGMODE, nullptr},
     {'3', TAGMODE, nullptr},
     {'4', TAGMODE, nullptr},
@@ -87,8 +87,8 @@ const keyrow keytable[] = {
     {KEYALT2, TAGGED, nullptr},
     {KEYALT3, TAGGED, nullptr},
     {KEYALT4, TAGGED, nullptr},
-    {'>', ALWAYS, nullptr},     // a DOS command
-    {'?', ALWAYS, nullptr},     // help
+    {'>', ALWAYS, nullptr},  // a DOS command
+    {'?', ALWAYS, nullptr},  // help
     {'H', ALWAYS, nullptr},
     {KEYF1, ALWAYS, nullptr},
     {'I', ALWAYS, versionbox},
@@ -101,24 +101,24 @@ const keyrow keytable[] = {
     {178, TAGGED, nullptr},     // Alt-M
     {'D', FILEORTAG, nullptr},  // delete files
     {KEYDEL, FILEORTAG, nullptr},
-    {'D', TREE, nullptr},       // delete the directory under the tree cursor
+    {'D', TREE, nullptr},  // delete the directory under the tree cursor
     {KEYDEL, TREE, nullptr},
     {160, TAGGED, nullptr},     // Alt-D
     {'E', FILEORTAG, nullptr},  // editor
     {146, TAGGED, nullptr},     // Alt-E
     {'L', FILEORTAG, nullptr},  // viewer
     {'V', FILEORTAG, nullptr},
-    {166, TAGGED, nullptr},     // Alt-L
-    {175, TAGGED, nullptr},     // Alt-V
-    {'P', ALWAYS, nullptr},     // print menu
-    {153, TAGGED, nullptr},     // Alt-P
-    {'R', ALWAYS, nullptr},     // rename
-    {147, TAGGED, nullptr},     // Alt-R
-    {KEYF4, FILE, nullptr},     // touch
+    {166, TAGGED, nullptr},  // Alt-L
+    {175, TAGGED, nullptr},  // Alt-V
+    {'P', ALWAYS, nullptr},  // print menu
+    {153, TAGGED, nullptr},  // Alt-P
+    {'R', ALWAYS, nullptr},  // rename
+    {147, TAGGED, nullptr},  // Alt-R
+    {KEYF4, FILE, nullptr},  // touch
     {KEYALTF4, TAGGED, nullptr},
-    {KEYF9, FILE, nullptr},     // new date
+    {KEYF9, FILE, nullptr},  // new date
     {KEYALTF9, TAGGED, nullptr},
-    {KEYF10, FILE, nullptr},    // new time
+    {KEYF10, FILE, nullptr},  // new time
     {KEYALTF10, TAGGED, nullptr},
     {'F', ALWAYS, nullptr},     // find a file
     {'N', ALWAYS, nullptr},     // new path/mask
@@ -147,8 +147,10 @@ void dispatch(int code) {
 // After each key: tag mode armed by this turn's key stays for the next
 // one; tag mode used by this turn's key ends.
 void tagmodestep() {
-  if (tagmode > 1) tagmode = 0;
-  else if (tagmode == 1) tagmode = 2;
+  if (tagmode > 1)
+    tagmode = 0;
+  else if (tagmode == 1)
+    tagmode = 2;
 }
 
 }  // namespace

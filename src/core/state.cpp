@@ -16,7 +16,7 @@ int tagmode;                  // 0 off; non-zero: the next command works on tagg
 int startvideomode;           // video mode at start-up
 int startcursorstart;         // cursor scan lines at start-up
 int startcursorend;
-int startshift;               // BIOS shift state at start-up
+int startshift;  // BIOS shift state at start-up
 
 void statereset() {
   curdrive = startdrive = 0;

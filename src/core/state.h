@@ -5,22 +5,22 @@
 
 constexpr int PATHMAX = 81;  // a path without drive: at most 80 characters and the NUL
 
-extern int curdrive;               // current drive, 0 = A
-extern int startdrive;             // drive current at start-up
-extern char curpath[PATHMAX];      // current directory without drive, upper case ("\\", "\\DIR4")
-extern char startpath[PATHMAX];    // directory current on startdrive at start-up
-extern char curmask[PATHMAX];      // file mask of the file list ("*.*")
+extern int curdrive;                 // current drive, 0 = A
+extern int startdrive;               // drive current at start-up
+extern char curpath[PATHMAX];        // current directory without drive, upper case ("\\", "\\DIR4")
+extern char startpath[PATHMAX];      // directory current on startdrive at start-up
+extern char curmask[PATHMAX];        // file mask of the file list ("*.*")
 extern char zoltdirprefix[PATHMAX];  // ZOLTDIR with a trailing backslash, or empty
-extern WindowHandle mainwindow;    // the full-screen window every direct write goes to
-extern int mousepresent;           // 1: a mouse is in use
-extern int pointerhidden;          // 1 while the mouse pointer is hidden
-extern int filepaneactive;         // 1 while the file pane is the active pane
-extern int treepaneactive;         // 1 while the tree pane is the active pane
-extern int tagmode;                // 0 off; non-zero: the next command works on tagged files
-extern int startvideomode;         // video mode at start-up
-extern int startcursorstart;       // cursor scan lines at start-up
+extern WindowHandle mainwindow;      // the full-screen window every direct write goes to
+extern int mousepresent;             // 1: a mouse is in use
+extern int pointerhidden;            // 1 while the mouse pointer is hidden
+extern int filepaneactive;           // 1 while the file pane is the active pane
+extern int treepaneactive;           // 1 while the tree pane is the active pane
+extern int tagmode;                  // 0 off; non-zero: the next command works on tagged files
+extern int startvideomode;           // video mode at start-up
+extern int startcursorstart;         // cursor scan lines at start-up
 extern int startcursorend;
-extern int startshift;             // BIOS shift state at start-up
+extern int startshift;  // BIOS shift state at start-up
 
 // Puts every item back to its value before start-up.
 void statereset();

@@ -18,22 +18,17 @@
 #include <cstdio>
 #include <cstring>
 
-static void say(const char *text) {
-  unsigned put;
-  doswrite(DOSSTDOUT, text, (unsigned)strlen(text), &put);
-}
-
 // Refuses to start inside a shell of a running instance, or on DOS before 2.0.
 static void startchecks() {
   const char *marker = dosgetenv("{ZOLT}");
   if (marker && marker[0] == '1') {
-    say("\nZOLT is already running.  If you are currently at the\n");
-    say("DOS prompt type 'exit' to return to the actual program.\n\n");
+    conputs("\nZOLT is already running.  If you are currently at the\n");
+    conputs("DOS prompt type 'exit' to return to the actual program.\n\n");
     dosexit(1);
   }
   dossetenv("{ZOLT}", "1");
   if ((dosversion() & 0xFF) < 2) {
-    say("\nSorry, ZOLT requires DOS version 2.0 or higher.\n\n");
+    conputs("\nSorry, ZOLT requires DOS version 2.0 or higher.\n\n");
     dosexit(1);
   }
 }
@@ -64,8 +59,8 @@ static void loadconfig() {
   if (handle < 0) return;
   if (!readconfig(handle, 0)) {
     flushkeys();
-    say("Configuration file empty!\n");
-    say("<< press any key to continue >>\n");
+    conputs("Configuration file empty!\n");
+    conputs("<< press any key to continue >>\n");
     getkey();
     flushkeys();
   }

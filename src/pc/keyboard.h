@@ -18,11 +18,11 @@ bool kbdfull();
 void kbdtogglelock(int bit);
 
 // Interrupt 16h.
-int kbdread();   // function 00h: waits; (scan code << 8) | character
-int kbdpeek();   // function 01h: the next key's word without removing it, or -1
-int kbdpending(); // function 01h for emptying the buffer: the same answer, but
-                  // it is not a question for input, so it never sleeps
-int kbdshift();  // function 02h: the shift-state byte
+int kbdread();     // function 00h: waits; (scan code << 8) | character
+int kbdpeek();     // function 01h: the next key's word without removing it, or -1
+int kbdpending();  // function 01h for emptying the buffer: the same answer, but
+                   // it is not a question for input, so it never sleeps
+int kbdshift();    // function 02h: the shift-state byte
 
 // Interrupt 21h.
 int dosrawkey();    // function 07h: waits; the character, or 0 then the scan code

@@ -20,6 +20,15 @@
 pcconfig pccfg;            // configuration of the running machine
 unsigned long pcinputgen;  // input events delivered so far
 
+// A start directory below a drive's root becomes that drive's current
+// directory, and the drive the current one, as DOS would have it.
+static void startincurrentdir(const std::string &start) {
+  std::string dos;
+  if (!doshostpath(start, &dos) || dos.size() < 3) return;
+  doscurdrive = dos[0] - 'A';
+  dosdrives[doscurdrive].cwd = dos.substr(2);
+}
+
 void pcreset(const pcconfig &cfg) {
   pccfg = cfg;
   pcinputgen = 0;
@@ -37,6 +46,7 @@ void pcreset(const pcconfig &cfg) {
     start = getcwd(cwd, sizeof cwd) ? cwd : "/";
   }
   dosdrivesetup(cfg.drives.c_str(), start);
+  startincurrentdir(start);
   dosenvinit(cfg.hostenv ? cfg.hostenv : environ);
 }
 

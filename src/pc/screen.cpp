@@ -70,6 +70,8 @@ void vidsetcursortype(int start, int end) {
 
 void vidsetcursorpos(int page, int row, int col) {
   if (page != 0) return;  // only page 0 is shown
+  row = std::clamp(row, 0, SCREENROWS - 1);
+  col = std::clamp(col, 0, SCREENCOLS - 1);
   bda[BDACURSORPOS] = (uint8_t)col;
   bda[BDACURSORPOS + 1] = (uint8_t)row;
   screengen++;
@@ -105,7 +107,8 @@ void vidscroll(int down, int lines, int attr, int top, int left, int bottom, int
 }
 
 void vidwritecharattr(int ch, int attr, int count) {
-  int col = bda[BDACURSORPOS], row = bda[BDACURSORPOS + 1];
+  int col = std::min<int>(bda[BDACURSORPOS], SCREENCOLS - 1);
+  int row = std::min<int>(bda[BDACURSORPOS + 1], SCREENROWS - 1);
   int at = row * SCREENCOLS + col;
   for (int i = 0; i < count && at + i < SCREENROWS * SCREENCOLS; i++) {
     vram[(at + i) * 2] = (uint8_t)ch;
@@ -118,7 +121,8 @@ void vidwritecharattr(int ch, int attr, int count) {
 // attribute and advances, scrolling the whole screen up at the bottom. Bell,
 // backspace, carriage return and line feed act as controls.
 void vidteletype(int ch) {
-  int col = bda[BDACURSORPOS], row = bda[BDACURSORPOS + 1];
+  int col = std::min<int>(bda[BDACURSORPOS], SCREENCOLS - 1);
+  int row = std::min<int>(bda[BDACURSORPOS + 1], SCREENROWS - 1);
   switch (ch) {
   case 7: febeep(); return;
   case 8: col = std::max(col - 1, 0); break;

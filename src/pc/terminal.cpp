@@ -346,7 +346,8 @@ void logevent(const termevent &ev) {
   }();
   if (!log || ev.kind == TEVNONE) return;
   if (ev.kind == TEVKEY) fprintf(log, "key %d%s\n", ev.code, ev.extended ? " extended" : "");
-  if (ev.kind == TEVMOUSE) fprintf(log, "mouse %d %d %d %d\n", ev.button, ev.action, ev.col, ev.row);
+  if (ev.kind == TEVMOUSE)
+    fprintf(log, "mouse %d %d %d %d\n", ev.button, ev.action, ev.col, ev.row);
   if (ev.kind == TEVSCROLLLOCK || ev.kind == TEVNUMLOCK)
     fprintf(log, "lock %s\n", ev.kind == TEVSCROLLLOCK ? "scroll" : "num");
   fflush(log);

@@ -9,6 +9,7 @@
 #include "support/hostdir.h"
 #include "support/screentext.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct zoltrun {
   std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
   std::vector<char *> envp;
   int dosmajor = 5;
+  std::string startdir;  // host directory started in; "" = the root of C:
+  std::string drives;
 
   // Starts zolt on drive C: with the given argument (or none).
   void start(const char *arg = nullptr) {
@@ -26,7 +29,8 @@ struct zoltrun {
     for (auto &e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     pcconfig cfg;
-    cfg.startdir = c.path;
+    cfg.startdir = startdir.empty() ? c.path : startdir;
+    cfg.drives = drives;
     cfg.hostenv = envp.data();
     cfg.dosmajor = dosmajor;
     static std::string argument;
@@ -105,10 +109,10 @@ TEST(zolt, refusals) {
     const char *console;
   } rows[] = {
       {"{ZOLT}=1", 5, 1,
-       "\nZOLT is already running.  If you are currently at the\n"
-       "DOS prompt type 'exit' to return to the actual program.\n\n"},
+       "\r\nZOLT is already running.  If you are currently at the\r\n"
+       "DOS prompt type 'exit' to return to the actual program.\r\n\r\n"},
       {"{ZOLT}=0", 5, -1, ""},  // left behind in a copied environment: starts
-      {nullptr, 1, 1, "\nSorry, ZOLT requires DOS version 2.0 or higher.\n\n"},
+      {nullptr, 1, 1, "\r\nSorry, ZOLT requires DOS version 2.0 or higher.\r\n\r\n"},
   };
   for (auto &r : rows) {
     zoltrun z;
@@ -139,8 +143,25 @@ TEST(zolt, emptyconfigurationfile) {
   zoltrun z;
   z.c.file("zolt.cnf", "");
   z.start();
-  EXPECT_EQ(scriptconsole(), "Configuration file empty!\n<< press any key to continue >>\n");
+  EXPECT_EQ(scriptconsole(), "Configuration file empty!\r\n<< press any key to continue >>\r\n");
   scriptkey(' ');
   EXPECT_EQ(screentext(9, 53, 7), "Z O L T") << screendump();
   scriptstop();
+}
+
+TEST(zolt, startingdirectorydeletedmeanwhile) {
+  zoltrun z;
+  z.c.file("start/zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  z.drives = "C=" + z.c.path;
+  z.startdir = z.c.path + "/start";
+  z.start("\\");
+  ASSERT_TRUE(scriptrunning()) << scriptconsole();
+  EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]") << screendump();
+  std::filesystem::remove_all(z.c / "start");
+  scriptkey('x');
+  scriptkey('y');
+  EXPECT_EQ(scriptexitcode(), 0);
+  EXPECT_EQ(scriptconsole(),
+            "\aOops! - unable to return to \\START (did you perhaps delete it?)\r\n"
+            "<<< You are currently in C:\\ >>>");
 }

@@ -62,8 +62,10 @@ TEST(terminal, drawsthetitleanddecodeskeysandmouse) {
       {"\x1b[<1;42;11M", "mouse 1 0 41 10"},
   };
   for (auto &r : rows2) {
-    if (r.keys[0] == '\x1b') t.sendbytes(r.keys);
-    else t.send(r.keys);
+    if (r.keys[0] == '\x1b')
+      t.sendbytes(r.keys);
+    else
+      t.send(r.keys);
     EXPECT_TRUE(logged(t, r.log)) << r.keys;
   }
   t.send("Escape");
