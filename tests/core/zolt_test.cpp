@@ -165,3 +165,24 @@ TEST(zolt, startingdirectorydeletedmeanwhile) {
             "\aOops! - unable to return to \\START (did you perhaps delete it?)\r\n"
             "<<< You are currently in C:\\ >>>");
 }
+
+TEST(zolt, startingargument) {
+  const struct {
+    const char *arg, *header;
+  } rows[] = {
+      {"*.TXT", "[ C:\\*.TXT ]"},
+      {"SUB", "[ C:\\SUB\\*.* ]"},
+      {"C:\\SUB\\*.C", "[ C:\\SUB\\*.C ]"},
+      {"sub\\readme", "[ C:\\SUB\\readme ]"},  // the mask is taken as typed
+  };
+  for (auto &r : rows) {
+    zoltrun z;
+    z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+    z.c.dir("sub");
+    z.start(r.arg);
+    std::string header = r.header;
+    EXPECT_EQ(screentext(0, 39 - (int)header.size() / 2, (int)header.size()), header)
+        << r.arg << screendump();
+    scriptstop();
+  }
+}
