@@ -7,7 +7,11 @@
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/msgbox.h"
+#include "enterdir.h"
+#include "files/filelist.h"
+#include "files/sort.h"
 #include "leave.h"
+#include "pane.h"
 #include "state.h"
 
 namespace {
@@ -29,8 +33,8 @@ struct keyrow {
   void (*command)();  // null: not part of the program yet
 };
 
-int filecount() { return 0; }    // entries of the file list (none until it is loaded)
-int taggedcount() { return 0; }  // tagged files of the file list
+int filecount() { return filelist.count; }
+int taggedcount() { return filelist.taggedcount; }
 
 bool holds(condition c) {
   switch (c) {
@@ -54,11 +58,33 @@ void quithere() {
   if (msgbox(4, "Do you really want to quit and", "remain in this directory (Y/N)?")) leave(0);
 }
 
+// The active pane and its painter; false when no pane can move.
+bool activepane(paneinfo **pane, painter *paint) {
+  if (filepaneactive) {
+    *pane = &filepane;
+    *paint = paintfile;
+    return true;
+  }
+  *pane = &treepane;
+  *paint = treepainter;
+  return *paint != nullptr;
+}
+
+// Runs one pane movement on the active pane.
+template <void (*move)(paneinfo *, painter)> void onpane() {
+  paneinfo *pane;
+  painter paint;
+  if (activepane(&pane, &paint)) move(pane, paint);
+}
+
+void enterfile() { enterentry(filepane.top + filepane.cursor); }
+void sortask() { sortfiles(1); }
+
 void versionbox() { msgbox(2, "ZOLT version 1.1 - a file and directory manager", nullptr); }
 
 const keyrow keytable[] = {
-    {13, FILE, nullptr},  // execute the current entry
-    {13, TREE, nullptr},  // enter the directory under the tree cursor
+    {13, FILE, enterfile},  // enter a directory; running files comes with user actions
+    {13, TREE, nullptr},    // enter the directory under the tree cursor
     {27, ALWAYS, exitoriginal},
     {'X', ALWAYS, exitoriginal},
     {'Q', ALWAYS, quithere},
@@ -124,16 +150,16 @@ const keyrow keytable[] = {
     {'N', ALWAYS, nullptr},     // new path/mask
     {'U', ALWAYS, nullptr},     // update drive and directory
     {KEYINS, ALWAYS, nullptr},  // make a subdirectory
-    {'S', NONEMPTY, nullptr},   // sort
-    {KEYF7, ALWAYS, nullptr},   // refresh the screen
-    {KEYUP, PANE, nullptr},
-    {KEYDOWN, PANE, nullptr},
-    {KEYPGUP, PANE, nullptr},
-    {KEYPGDN, PANE, nullptr},
-    {KEYHOME, PANE, nullptr},
-    {KEYEND, PANE, nullptr},
-    {KEYLEFT, ALWAYS, nullptr},   // tree pane active
-    {KEYRIGHT, ALWAYS, nullptr},  // file pane active
+    {'S', NONEMPTY, sortask},
+    {KEYF7, ALWAYS, refreshscreen},
+    {KEYUP, PANE, onpane<paneup>},
+    {KEYDOWN, PANE, onpane<panedown>},
+    {KEYPGUP, PANE, onpane<panepageup>},
+    {KEYPGDN, PANE, onpane<panepagedown>},
+    {KEYHOME, PANE, onpane<panehome>},
+    {KEYEND, PANE, onpane<paneend>},
+    {KEYLEFT, ALWAYS, activatetree},
+    {KEYRIGHT, ALWAYS, activatefiles},
 };
 
 void dispatch(int code) {

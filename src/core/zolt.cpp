@@ -9,7 +9,9 @@
 #include "console/video.h"
 #include "console/window.h"
 #include "frame.h"
+#include "files/filelist.h"
 #include "mainloop.h"
+#include "pane.h"
 #include "pc/dosenv.h"
 #include "pc/dosfile.h"
 #include "pc/screen.h"
@@ -117,6 +119,8 @@ static void applystartarg(const char *arg) {
 
 int zoltmain(int argc, char **argv) {
   statereset();
+  panereset();
+  filelistreset();
   curdrive = startdrive = getdrive();
   startcursorstart = peekb(SEGBIOS, BDACURSORSTART);
   startcursorend = peekb(SEGBIOS, BDACURSOREND);
@@ -135,6 +139,9 @@ int zoltmain(int argc, char **argv) {
   drawframe();
   drawtitle();
   if (argc > 1) applystartarg(argv[1]);
-  showpath(0, 79);
+  showdisk(1);
+  pointerhidden = 1;
+  // The tree of the drive is built here once it exists.
+  loadfiles();
   mainloop();
 }

@@ -53,21 +53,37 @@ struct zoltrun {
 
 }  // namespace
 
-TEST(zolt, titlescreen) {
+TEST(zolt, startsonthemainscreen) {
   zoltrun z;
   z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  z.c.file("a.txt", std::string(2000, 'x'));
+  z.c.dir("sub");
   z.start();
   ASSERT_TRUE(scriptrunning()) << scriptconsole();
-  EXPECT_EQ(screentext(9, 53, 7), "Z O L T") << screendump();
-  EXPECT_EQ(screenattr(9, 53), 0x0F);
-  EXPECT_EQ(screentext(11, 51, 11), "version 1.1");
-  EXPECT_EQ(screentext(18, 48, 18), " Hit 'H' for help ");
-  EXPECT_EQ(screenattr(18, 48), 0x70);
-  EXPECT_EQ(screentext(1, 2, 6), "Total:");
   EXPECT_EQ(screentext(0, 0, 1), "\xC9");
-  EXPECT_EQ(screentext(4, 34, 1), "\xC9");  // the file pane is active
-  EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]");
+  EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]") << screendump();
   EXPECT_EQ(screenattr(0, 34), 0x0F);
+  EXPECT_EQ(screentext(1, 2, 6), "Total:");
+  EXPECT_EQ(screentext(1, 74, 4), "   3");  // A.TXT, SUB, ZOLT.CNF
+  EXPECT_EQ(screentext(4, 34, 1), "\xC9");  // the file pane is active
+  EXPECT_EQ(screentext(5, 36, 19), "A        TXT     2K");
+  EXPECT_EQ(screentext(6, 36, 3), "SUB");
+  EXPECT_EQ(screentext(6, 50, 5), "<dir>");
+  EXPECT_EQ(screentext(7, 36, 12), "ZOLT     CNF");
+  EXPECT_EQ(screentext(5, 35, 1), "\x10");  // the cursor markers
+  EXPECT_EQ(screentext(5, 78, 1), "\x11");
+  EXPECT_EQ(screenattr(5, 35), 0x0F);
+  EXPECT_EQ(screentext(3, 71, 7), "   2000");  // size of the file under the cursor
+  // Down, then Enter on the directory enters it: "<current>" and "<parent>" come first.
+  scriptkey(208);
+  EXPECT_EQ(screentext(6, 35, 1), "\x10");
+  scriptkey(13);
+  EXPECT_EQ(screentext(0, 32, 14), "[ C:\\SUB\\*.* ]") << screendump();
+  EXPECT_EQ(screentext(5, 36, 9), "<current>");
+  EXPECT_EQ(screentext(6, 36, 8), "<parent>");
+  scriptkey(208);
+  scriptkey(13);
+  EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]") << screendump();
   scriptstop();
 }
 
@@ -145,7 +161,7 @@ TEST(zolt, emptyconfigurationfile) {
   z.start();
   EXPECT_EQ(scriptconsole(), "Configuration file empty!\r\n<< press any key to continue >>\r\n");
   scriptkey(' ');
-  EXPECT_EQ(screentext(9, 53, 7), "Z O L T") << screendump();
+  EXPECT_EQ(screentext(1, 2, 6), "Total:") << screendump();
   scriptstop();
 }
 

@@ -17,7 +17,7 @@ static void startzolt(tmuxsession &t) {
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("or hit <return> to use defaults:")) << t.screen();  // no zolt.cnf
   t.send("Enter");
-  ASSERT_TRUE(t.waitfor("Z O L T")) << t.screen();
+  ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
 }
 
 static std::string hline(int n) {
@@ -36,7 +36,7 @@ static bool logged(tmuxsession &t, const std::string &text) {
   return false;
 }
 
-TEST(terminal, drawsthetitleanddecodeskeysandmouse) {
+TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   tmuxsession t(80, 25);
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
   auto rows = t.capture();
@@ -45,7 +45,7 @@ TEST(terminal, drawsthetitleanddecodeskeysandmouse) {
   EXPECT_NE(rows[0].find("[ C:\\*.* ]"), std::string::npos) << t.screen();
   EXPECT_EQ(rows[4].rfind("╟", 0), 0u);
   EXPECT_NE(rows[1].find("Total:"), std::string::npos);
-  EXPECT_NE(rows[18].find(" Hit 'H' for help "), std::string::npos);
+  EXPECT_NE(rows[5].find("BEFORE"), std::string::npos) << t.screen();  // the file list
   EXPECT_EQ(rows[24].rfind("╚", 0), 0u);
 
   const struct {
@@ -75,7 +75,7 @@ TEST(terminal, drawsthetitleanddecodeskeysandmouse) {
   t.send("x");
   EXPECT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
   t.send("y");
-  ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
+  ASSERT_TRUE(t.waitgone("Dir size:")) << t.screen();
   ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
   t.send("Enter");
@@ -109,7 +109,7 @@ TEST(terminal, smallterminalshowsanoticeandrecovers) {
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("at least 80 x 25")) << t.screen();
   runcommand("tmux -L " + t.socket + " resize-window -x 100 -y 30");
-  ASSERT_TRUE(t.waitfor("Z O L T")) << t.screen();
+  ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
   auto rows = t.capture();
   EXPECT_EQ(rows[0].rfind("╔", 0), 0u);
   t.send("x");
@@ -124,7 +124,7 @@ TEST(terminal, fatalsignalrestoresterminal) {
   tmuxsession t(80, 25);
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
   runcommand("pkill -TERM -f '^" + zolt + "$'");
-  ASSERT_TRUE(t.waitgone("Z O L T")) << t.screen();
+  ASSERT_TRUE(t.waitgone("Dir size:")) << t.screen();
   ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
   t.send("Enter");

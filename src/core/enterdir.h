@@ -1,0 +1,13 @@
+// Entering a directory from the file pane.
+#pragma once
+
+// The parent of a path: cut before its last backslash, keeping the
+// backslash when it is the only one ("\\A\\B" → "\\A", "\\A" → "\\",
+// "C:\\A" → "C:\\"). Returns a static buffer the next call overwrites.
+const char *parentpath(const char *path);
+
+// Enter on a directory entry of the file list: "." re-enters the current
+// directory, ".." its parent, any other directory the one below. Returns 0
+// when the directory was entered, 1 when the entry is no directory or DOS
+// refused the change.
+int enterentry(int index);

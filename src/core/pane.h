@@ -1,0 +1,46 @@
+// The two panes of the main screen and the engine that moves their cursors,
+// scrolls them and repaints them through a line painter per pane; the
+// header figures, the active pane, the refresh of the screen, and the
+// change of directory.
+#pragma once
+
+#include <cstdint>
+
+struct paneinfo {
+  int8_t cursor;    // cursor row within the pane, 0-18 (screen row 5 + cursor)
+  uint8_t marker;   // row the markers were drawn on; 0xFF forces a redraw
+  uint8_t left;     // left marker column: 35 file pane, 1 tree pane
+  uint8_t right;    // right marker column: 78 file pane, 33 tree pane
+  uint16_t top;     // index of the entry on pane row 0
+  uint16_t bottom;  // index of the entry on the last used pane row
+  uint16_t last;    // index of the last entry (count - 1; 0 when empty)
+};
+
+extern paneinfo filepane;  // the file pane (right)
+extern paneinfo treepane;  // the tree pane (left)
+
+// A line painter paints the entry with that index on a screen row.
+using painter = void (*)(int index, int row);
+
+extern painter treepainter;  // the tree pane's painter; null until the tree is built
+
+void panemoveto(paneinfo *pane, int row);
+void panedown(paneinfo *pane, painter paint);
+void paneup(paneinfo *pane, painter paint);
+void panepagedown(paneinfo *pane, painter paint);
+void panepageup(paneinfo *pane, painter paint);
+void panehome(paneinfo *pane, painter paint);
+void paneend(paneinfo *pane, painter paint);
+void paneredraw(paneinfo *pane, painter paint);
+
+void paintfile(int index, int row);
+void repaintfile(int index);
+void activatetree();
+void activatefiles();
+void showheader(int counts);
+void showdisk(int recalc);
+void refreshscreen();
+int changedir(const char *path);
+
+// Puts both panes back to their state before start-up.
+void panereset();

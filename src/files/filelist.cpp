@@ -1,0 +1,296 @@
+// The file list of the current directory: loading it from DOS, building,
+// refreshing and dropping single entries, and the 42-column entry line.
+#include "filelist.h"
+
+#include "config/settings.h"
+#include "console/msgbox.h"
+#include "console/video.h"
+#include "core/frame.h"
+#include "core/pane.h"
+#include "core/state.h"
+#include "sort.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+filelistrec filelist;  // the file list of the current directory
+
+// The entry count, right-aligned in four columns at row 1, column 74.
+static void showcount() {
+  char text[16];
+  snprintf(text, sizeof text, "%4d", filelist.count);
+  winputs(mainwindow, 1, 74, text, settings.normal);
+}
+
+// Total bytes, right-aligned in eight columns at row 2, column 70.
+static void showtotal() {
+  char text[16];
+  snprintf(text, sizeof text, "%8ld", (long)filelist.totalbytes);
+  winputs(mainwindow, 2, 70, text, settings.normal);
+}
+
+// A line of the pane in the bright normal attribute at row 10, column 49.
+static void panenote(const char *text) {
+  winputs(mainwindow, 10, 49, text, settings.normal | 0x08);
+}
+
+// Reads the matching entries of the current directory into the list and
+// returns how many were stored: at most MAXFILES (the 500th brings up the
+// "Too many files!" message), fewer when the heap runs out.
+static int readentries() {
+  findrecord rec;
+  int n = 0;
+  if (findfirst(curmask, 0xFF, &rec) != 0) return 0;
+  for (;;) {
+    // No room for another entry on the heap: the list keeps what it has.
+    if (makeentry(&rec, n, 1) != 0) break;
+    if (++n == MAXFILES) {
+      msgbox(2, "Too many files!  ZOLT is currently", "limited to 500 files per directory");
+      break;
+    }
+    if (findnext(&rec) != 0) break;
+  }
+  return n;
+}
+
+// Reloads the list from the current directory with curmask, sorts it and
+// redraws the file pane and its figures; every tag is lost. Called at
+// start-up, after a change of directory, drive, path or mask, after the
+// reload key and after anything that may have changed the directory.
+void loadfiles() {
+  freefiles();
+  filepane.marker = 0xFF;
+  clearfilepane();
+  showpath(0, 79);
+  panenote("Loading files...");
+  int n = readentries();
+  if (n == 0) {
+    panenote(" ** No files ** ");
+    showpath(0, 79);
+    filepane.last = 0;
+    return;
+  }
+  filelist.count = n;
+  filepane.last = (uint16_t)(n - 1);
+  filepane.bottom = (uint16_t)(n - 1 < 18 ? n - 1 : 18);
+  sortfiles(0);
+  filepane.cursor = 0;
+  showheader(1);
+  if (pointerhidden == 1) activatefiles();
+}
+
+// Fills the entry at index from a find record, allocating it first when
+// isnew is non-zero, and adds its size to the total bytes. Returns 0, or
+// 1 when there is no room: the index lies beyond the table or the heap has
+// no space for a new entry (nothing is changed then). Used by loadfiles,
+// refreshfile and the creation of a subdirectory.
+int makeentry(const findrecord *rec, int index, int isnew) {
+  if (index < 0 || index >= MAXFILES) return 1;
+  if (isnew) {
+    fileinfo *f = new (std::nothrow) fileinfo;
+    if (f == nullptr) return 1;
+    filelist.entry[index] = f;
+  }
+  fileinfo *f = filelist.entry[index];
+  memcpy(f->name, rec->name, sizeof f->name);
+  f->name[sizeof f->name - 1] = 0;
+  f->year = (uint8_t)(80 + (rec->date >> 9));
+  f->month = (uint8_t)((rec->date >> 5) & 0x0F);
+  f->day = (uint8_t)(rec->date & 0x1F);
+  f->hour = (uint8_t)((rec->time >> 11) + 1);
+  f->minute = (uint8_t)(((rec->time >> 5) & 0x3F) + 1);
+  f->attr = rec->attr;
+  f->tagged = 0;
+  f->size = (int32_t)rec->size;
+  filelist.totalbytes += f->size;
+  strcpy(f->ext, extof(f->name));
+  return 0;
+}
+
+// The index of the entry named exactly name, or the entry count when none is.
+static int findentry(const char *name) {
+  for (int i = 0; i < filelist.count; i++)
+    if (strcmp(filelist.entry[i]->name, name) == 0) return i;
+  return filelist.count;
+}
+
+// Appends the file DOS found as a new, untagged last entry. Returns 0, or 1
+// when the list has no room (500 entries, or no heap): the file then stays
+// out of the list until the next load, and nothing changes.
+static int appendentry(const findrecord *rec) {
+  int index = filelist.count;
+  if (makeentry(rec, index, 1) != 0) return 1;
+  filelist.count++;
+  filepane.last = (uint16_t)index;
+  if (filepane.bottom < 18 && index > 0) filepane.bottom++;
+  return 0;
+}
+
+// Rebuilds the entry at index from the find record, keeping its tag and the
+// tagged bytes right.
+static void updateentry(const findrecord *rec, int index) {
+  fileinfo *f = filelist.entry[index];
+  uint8_t tagged = f->tagged;
+  filelist.totalbytes -= f->size;
+  if (tagged) filelist.taggedbytes -= f->size;
+  makeentry(rec, index, 0);
+  f->tagged = tagged;
+  if (tagged) filelist.taggedbytes += f->size;
+}
+
+// Re-reads one file of the current directory after an operation created or
+// changed it: index is its entry, or -1 to look it up by name (an unknown
+// name is appended). With redisplay the list is re-sorted and the count,
+// total and cursor markers are redrawn. Returns 1 when nothing changed (DOS
+// cannot find the file, or a new entry has no room), else 0. Called by the
+// file operations, the utilities and the creation of a subdirectory.
+int refreshfile(const char *name, int index, int redisplay) {
+  if (index == -1) index = findentry(name);
+  findrecord rec;
+  if (findfirst(name, 0xFF, &rec) != 0) return 1;
+  if (index >= filelist.count) {
+    if (appendentry(&rec) != 0) return 1;
+  } else {
+    updateentry(&rec, index);
+  }
+  if (redisplay) {
+    sortfiles(0);
+    showcount();
+    showtotal();
+    if (filepaneactive) {
+      filepane.marker = 0xFF;
+      panemoveto(&filepane, filepane.cursor);
+    }
+  }
+  return 0;
+}
+
+// Removes the entry at index after its file was deleted or moved away, and
+// pulls the pane's bottom and top indexes back inside the shorter list.
+void dropentry(int index) {
+  if (index < 0 || index >= filelist.count) return;
+  fileinfo *f = filelist.entry[index];
+  filelist.totalbytes -= f->size;
+  filelist.count--;
+  if (f->tagged) {
+    filelist.taggedbytes -= f->size;
+    filelist.taggedcount--;
+  }
+  delete f;
+  memmove(&filelist.entry[index], &filelist.entry[index + 1],
+          (filelist.count - index) * sizeof filelist.entry[0]);
+  filelist.entry[filelist.count] = nullptr;
+  if (filepane.last > 0) filepane.last--;
+  while (filepane.bottom > filepane.last) filepane.bottom--;
+  filepane.top = (uint16_t)(filepane.bottom >= 18 ? filepane.bottom - 18 : 0);
+}
+
+// Releases every entry and empties the list. Called by loadfiles.
+void freefiles() {
+  for (int i = 0; i < filelist.count; i++) {
+    delete filelist.entry[i];
+    filelist.entry[i] = nullptr;
+  }
+  filelist.count = 0;
+}
+
+// Resets the pane indexes and the byte and tag counters and blanks the file
+// pane and its figures. Called by loadfiles and when the path changes.
+void clearfilepane() {
+  winputs(mainwindow, 1, 74, "    ", settings.normal);
+  winputs(mainwindow, 2, 70, "        ", settings.normal);
+  winputs(mainwindow, 3, 71, "       ", settings.normal);
+  filepane.bottom = 0;
+  filepane.cursor = 0;
+  filepane.top = 0;
+  filelist.taggedcount = 0;
+  filelist.taggedbytes = 0;
+  filelist.totalbytes = 0;
+  scrollbox(0, 0, 5, 23, 35, 78, settings.normal);
+}
+
+// Writes the four digits of value right-aligned at line[14..17], leading
+// zeros blank, the units digit always.
+static void putdigits(char *line, unsigned value) {
+  for (int col = 17; col >= 14; col--) {
+    line[col] = (char)('0' + value % 10);
+    value /= 10;
+    if (value == 0) break;
+  }
+}
+
+// The size field, columns 14 to 18: kilobytes rounded to the nearest (a
+// non-empty file shows at least 1K). Sizes of 10,000K and more do not fit
+// four digits, so they go up a unit: megabytes ("  12M"), then gigabytes,
+// again rounded to the nearest. The size is read as the unsigned 32 bits
+// DOS reports, so files above 2 GB show their true size.
+static void putsize(char *line, int32_t size) {
+  static const char units[] = "KMG";
+  uint64_t bytes = (uint32_t)size, unit = 1024;
+  if (bytes == 0) {
+    line[17] = '0';
+    return;
+  }
+  int u = 0;
+  uint64_t value = (bytes + unit / 2) / unit;
+  while (value >= 10000 && u < 2) {
+    unit *= 1024;
+    u++;
+    value = (bytes + unit / 2) / unit;
+  }
+  putdigits(line, value == 0 ? 1 : (unsigned)value);
+  line[18] = units[u];
+}
+
+// Two decimal digits of value at line[col] and line[col + 1].
+static void puttwo(char *line, int col, int value) {
+  line[col] = (char)('0' + value / 10 % 10);
+  line[col + 1] = (char)('0' + value % 10);
+}
+
+// Writes the 42-character line of an entry and a NUL into line (at least
+// ENTRYLINE + 1 bytes): name, extension, size, "ahrs", date and time. Used
+// by the file pane's painter and by printed directory listings.
+void fmtentry(const fileinfo *f, char *line) {
+  memcpy(line, "                  K  ahrs    -  -      :  ", ENTRYLINE + 1);
+  if (f->name[0] == '.') {
+    memcpy(line, f->name[1] == '.' ? "<parent>" : "<current>", f->name[1] == '.' ? 8 : 9);
+  } else {
+    for (int i = 0; i < 8 && f->name[i] != 0 && f->name[i] != '.'; i++) line[i] = f->name[i];
+    for (int i = 0; i < 3 && f->ext[i] != 0; i++) line[9 + i] = f->ext[i];
+  }
+  puttwo(line, 27, f->month);
+  puttwo(line, 30, f->day);
+  puttwo(line, 33, f->year);
+  puttwo(line, 37, f->hour - 1);
+  puttwo(line, 40, f->minute - 1);
+  putsize(line, f->size);
+}
+
+// Returns the text after the last '.' of the name's last component (after
+// its last backslash), at most 3 characters, or "" when that component has
+// no '.'. The result lives in a static buffer the next call overwrites.
+const char *extof(const char *name) {
+  static char ext[4];  // the last result of extof
+  const char *base = strrchr(name, '\\');
+  base = base != nullptr ? base + 1 : name;
+  const char *dot = strrchr(base, '.');
+  ext[0] = 0;
+  if (dot == nullptr) return ext;
+  int n = 0;
+  while (n < 3 && dot[1 + n] != 0) {
+    ext[n] = dot[1 + n];
+    n++;
+  }
+  ext[n] = 0;
+  return ext;
+}
+
+// Empties the list and releases its entries; used before test scenarios.
+void filelistreset() {
+  freefiles();
+  filelist.totalbytes = 0;
+  filelist.taggedcount = 0;
+  filelist.taggedbytes = 0;
+}

@@ -1,0 +1,45 @@
+// The file list: the entries of the current directory that match the
+// current mask, in display order, and the 42-column line of one entry.
+#pragma once
+
+#include "console/dos.h"
+
+#include <cstdint>
+
+constexpr int MAXFILES = 500;  // entries the list holds
+constexpr int ENTRYLINE = 42;  // characters of an entry line
+
+struct fileinfo {
+  uint8_t attr;    // DOS attribute byte as found
+  uint8_t tagged;  // 1 = tagged
+  int32_t size;    // bytes (0 for directories and the volume label)
+  char ext[4];     // text after the last '.', at most 3 characters
+  uint8_t year;    // year - 1900
+  uint8_t month;   // 1-12
+  uint8_t day;     // 1-31
+  uint8_t hour;    // hour + 1 (1-24)
+  uint8_t minute;  // minute + 1 (1-60)
+  char name[13];   // name as DOS returns it
+};
+
+struct filelistrec {
+  fileinfo *entry[MAXFILES];  // display order, index 0 at the top of the pane
+  int count;                  // entries, 0 to 500
+  int32_t totalbytes;         // sum of the sizes of all entries
+  int taggedcount;            // entries with tagged = 1
+  int32_t taggedbytes;        // sum of the sizes of the tagged entries
+};
+
+extern filelistrec filelist;  // the file list of the current directory
+
+void loadfiles();
+int makeentry(const findrecord *rec, int index, int isnew);  // 0, or 1: no room
+int refreshfile(const char *name, int index, int redisplay);
+void dropentry(int index);
+void freefiles();
+void clearfilepane();
+void fmtentry(const fileinfo *f, char *line);  // line: at least ENTRYLINE + 1 bytes
+const char *extof(const char *name);           // static buffer of 4 bytes
+
+// Empties the list and releases its entries; used before test scenarios.
+void filelistreset();

@@ -1,0 +1,258 @@
+// The file list: the entry line, the packed date and time, extensions,
+// loading (the 500-entry limit), refreshing and dropping single entries.
+#include "config/settings.h"
+#include "console/window.h"
+#include "core/pane.h"
+#include "core/state.h"
+#include "files/filelist.h"
+#include "pc/scripted.h"
+#include "support/hostdir.h"
+#include "support/screentext.h"
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A find record as DOS fills it.
+findrecord record(const char *name, uint32_t size, int year, int month, int day, int hour,
+                  int minute, int second = 0, int attr = 0x20) {
+  findrecord rec{};
+  rec.attr = (uint8_t)attr;
+  rec.date = (uint16_t)(((year - 1980) << 9) | (month << 5) | day);
+  rec.time = (uint16_t)((hour << 11) | (minute << 5) | (second / 2));
+  rec.size = size;
+  strcpy(rec.name, name);
+  return rec;
+}
+
+// Starts body on the scripted machine over a fresh C: at dir with an empty
+// list and a full-screen main window.
+void runlist(const std::string &dir, std::function<void()> body) {
+  pcconfig cfg;
+  cfg.startdir = dir;
+  scriptstart(cfg, [body] {
+    settingsdefaults();
+    statereset();
+    filelistreset();
+    panereset();
+    strcpy(curmask, "*.*");
+    strcpy(curpath, "\\");
+    curdrive = 2;
+    mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 7, 7);
+    body();
+    return 0;
+  });
+}
+
+// The sum of the sizes of the tagged entries, counted afresh.
+int32_t taggedsum() {
+  int32_t sum = 0;
+  for (int i = 0; i < filelist.count; i++)
+    if (filelist.entry[i]->tagged) sum += filelist.entry[i]->size;
+  return sum;
+}
+
+int entryindex(const char *name) {
+  for (int i = 0; i < filelist.count; i++)
+    if (strcmp(filelist.entry[i]->name, name) == 0) return i;
+  return -1;
+}
+
+// Tags the entry with that name as the tag commands do.
+void tag(const char *name) {
+  fileinfo *f = filelist.entry[entryindex(name)];
+  f->tagged = 1;
+  filelist.taggedcount++;
+  filelist.taggedbytes += f->size;
+}
+
+}  // namespace
+
+// Each row goes through makeentry, so the packed forms are decoded too (the
+// seconds are dropped).
+TEST(filelist, entryline) {
+  const struct {
+    findrecord rec;
+    const char *line;
+  } rows[] = {
+      {record("ABCDEFG.EXE", 2000, 1985, 9, 18, 13, 9, 58),
+       "ABCDEFG  EXE     2K  ahrs  09-18-85  13:09"},
+      {record("EMPTY", 0, 1980, 1, 1, 0, 0), "EMPTY            0K  ahrs  01-01-80  00:00"},
+      {record("A.B", 1, 1999, 12, 31, 23, 59), "A        B       1K  ahrs  12-31-99  23:59"},
+      {record("X.C", 511, 2000, 2, 29, 12, 0), "X        C       1K  ahrs  02-29-00  12:00"},
+      {record("X.C", 512, 2107, 12, 31, 1, 1), "X        C       1K  ahrs  12-31-07  01:01"},
+      {record("X.C", 1535, 1990, 1, 1, 0, 0), "X        C       1K  ahrs  01-01-90  00:00"},
+      {record("X.C", 1536, 1990, 1, 1, 0, 0), "X        C       2K  ahrs  01-01-90  00:00"},
+      {record("X.C", 9999 * 1024, 1990, 1, 1, 0, 0), "X        C    9999K  ahrs  01-01-90  00:00"},
+      // From 10,000K on the size goes up a unit to stay within four digits.
+      {record("X.C", 10000 * 1024, 1990, 1, 1, 0, 0), "X        C      10M  ahrs  01-01-90  00:00"},
+      {record("X.C", 12345 * 1024, 1990, 1, 1, 0, 0), "X        C      12M  ahrs  01-01-90  00:00"},
+      {record("X.C", 12800 * 1024, 1990, 1, 1, 0, 0), "X        C      13M  ahrs  01-01-90  00:00"},
+      {record("X.C", 0xFFFFFFFF, 1990, 1, 1, 0, 0), "X        C    4096M  ahrs  01-01-90  00:00"},
+      {record(".", 0, 1990, 1, 1, 0, 0, 0, 0x10), "<current>        0K  ahrs  01-01-90  00:00"},
+      {record("..", 0, 1990, 1, 1, 0, 0, 0, 0x10), "<parent>         0K  ahrs  01-01-90  00:00"},
+      {record("LONGNAME.TX", 3072, 1990, 1, 1, 0, 0), "LONGNAME TX      3K  ahrs  01-01-90  00:00"},
+  };
+  for (const auto &r : rows) {
+    filelistreset();
+    ASSERT_EQ(makeentry(&r.rec, 0, 1), 0);
+    filelist.count = 1;
+    char line[ENTRYLINE + 1];
+    memset(line, '#', sizeof line);
+    fmtentry(filelist.entry[0], line);
+    EXPECT_EQ(std::string(line), r.line) << r.rec.name << " " << r.rec.size;
+    EXPECT_EQ(filelist.totalbytes, (int32_t)r.rec.size);
+  }
+  filelistreset();
+}
+
+TEST(filelist, extof) {
+  const struct {
+    const char *name, *ext;
+  } rows[] = {
+      {"A.TXT", "TXT"},   {"README", ""},        {".", ""},
+      {"..", ""},         {"A.B.CD", "CD"},      {"X.LONG", "LON"},
+      {"D.IR\\FILE", ""}, {"C:\\D.E\\F.G", "G"}, {"NAME.", ""},
+  };
+  for (const auto &r : rows) EXPECT_STREQ(extof(r.name), r.ext) << r.name;
+}
+
+// At 500 entries loading stops with a message, whether or not DOS has more;
+// a file made later finds no room and leaves the list as it is.
+TEST(filelist, limit) {
+  const struct {
+    int files;
+    bool message;
+  } rows[] = {{499, false}, {500, true}, {501, true}};
+  for (const auto &r : rows) {
+    hostdir h;
+    for (int i = 0; i < r.files; i++) h.file("F" + std::to_string(i) + ".DAT", "x");
+    static int refreshed;
+    static std::string extra;
+    extra = h / "NEW.TXT";
+    runlist(h.path, [] {
+      loadfiles();
+      FILE *f = fopen(extra.c_str(), "w");
+      if (f) fclose(f);
+      refreshed = refreshfile("NEW.TXT", -1, 1);
+    });
+    ASSERT_EQ(scriptrunning(), r.message) << r.files;
+    if (r.message) {
+      EXPECT_NE(screendump().find("Too many files!  ZOLT is currently"), std::string::npos)
+          << screendump();
+      EXPECT_NE(screendump().find("limited to 500 files per directory"), std::string::npos);
+      scriptkey('x');
+    }
+    EXPECT_FALSE(scriptrunning());
+    int want = r.files < 500 ? r.files + 1 : 500;
+    EXPECT_EQ(refreshed, r.files < 500 ? 0 : 1) << r.files;
+    EXPECT_EQ(filelist.count, want) << r.files;
+    EXPECT_EQ(filelist.totalbytes, r.files < 500 ? r.files : 500);
+    EXPECT_EQ(filepane.last, want - 1);
+    EXPECT_EQ(filepane.bottom, 18);
+    char field[16];
+    snprintf(field, sizeof field, "%4d", want);
+    EXPECT_EQ(screentext(1, 74, 4), field);
+  }
+  filelistreset();
+}
+
+TEST(filelist, nofiles) {
+  hostdir h;
+  runlist(h.path, [] { loadfiles(); });
+  EXPECT_FALSE(scriptrunning());
+  EXPECT_EQ(filelist.count, 0);
+  EXPECT_EQ(screentext(10, 49, 16), " ** No files ** ") << screendump();
+  EXPECT_EQ(screenattr(10, 49), 0x0F);
+}
+
+// Loading shows the sorted list; refreshing keeps tags and the counters
+// right, appends unknown names in sorted place and changes nothing for
+// names DOS cannot find.
+TEST(filelist, refresh) {
+  hostdir h;
+  h.file("B.TXT", std::string(3000, 'b'));
+  h.file("D.TXT", std::string(100, 'd'));
+  static std::string dir;
+  static int results[4];
+  static int32_t total[4], taggedbytes[4];
+  static int count[4];
+  dir = h.path;
+  runlist(h.path, [] {
+    loadfiles();
+    tag("B.TXT");
+    auto note = [](int i, int r) {
+      results[i] = r;
+      total[i] = filelist.totalbytes;
+      taggedbytes[i] = filelist.taggedbytes;
+      count[i] = filelist.count;
+    };
+    FILE *f = fopen((dir + "/B.TXT").c_str(), "a");
+    fputs(std::string(2000, 'b').c_str(), f);
+    fclose(f);
+    note(0, refreshfile("B.TXT", -1, 0));
+    fclose(fopen((dir + "/C.TXT").c_str(), "w"));
+    note(1, refreshfile("C.TXT", -1, 1));
+    unlink((dir + "/D.TXT").c_str());
+    note(2, refreshfile("D.TXT", entryindex("D.TXT"), 1));
+    note(3, refreshfile("GONE.TXT", -1, 1));
+  });
+  EXPECT_FALSE(scriptrunning());
+  const struct {
+    int result, count;
+    int32_t total, taggedbytes;
+  } want[] = {{0, 2, 5100, 5000}, {0, 3, 5100, 5000}, {1, 3, 5100, 5000}, {1, 3, 5100, 5000}};
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(results[i], want[i].result) << i;
+    EXPECT_EQ(count[i], want[i].count) << i;
+    EXPECT_EQ(total[i], want[i].total) << i;
+    EXPECT_EQ(taggedbytes[i], want[i].taggedbytes) << i;
+  }
+  EXPECT_EQ(filelist.entry[entryindex("B.TXT")]->tagged, 1);
+  EXPECT_EQ(filelist.entry[entryindex("C.TXT")]->tagged, 0);
+  EXPECT_EQ(taggedsum(), filelist.taggedbytes);
+  EXPECT_EQ(filelist.taggedcount, 1);
+  EXPECT_EQ(screentext(5, 36, 19), "B        TXT     5K") << screendump();
+  EXPECT_EQ(screentext(6, 36, 19), "C        TXT     0K");
+  EXPECT_EQ(screentext(7, 36, 19), "D        TXT     1K");
+  EXPECT_EQ(screentext(1, 74, 4), "   3");
+  EXPECT_EQ(screentext(2, 70, 8), "    5100");
+  filelistreset();
+}
+
+// Dropping entries keeps the counters right and pulls a scrolled pane back
+// inside the shorter list.
+TEST(filelist, drop) {
+  hostdir h;
+  for (int i = 10; i < 35; i++) h.file("F" + std::to_string(i), std::string(i, 'x'));
+  static int32_t before;
+  runlist(h.path, [] {
+    loadfiles();
+    before = filelist.totalbytes;
+    tag("F12");
+    tag("F20");
+    filepane.top = 6;
+    filepane.bottom = 24;
+    filepane.cursor = 18;
+    dropentry(entryindex("F12"));
+    dropentry(entryindex("F30"));
+  });
+  EXPECT_FALSE(scriptrunning());
+  EXPECT_EQ(before, 10 * 25 + 24 * 25 / 2);
+  EXPECT_EQ(filelist.count, 23);
+  EXPECT_EQ(filelist.totalbytes, before - 42);
+  EXPECT_EQ(filelist.taggedcount, 1);
+  EXPECT_EQ(filelist.taggedbytes, 20);
+  EXPECT_EQ(entryindex("F12"), -1);
+  EXPECT_EQ(entryindex("F30"), -1);
+  EXPECT_EQ(entryindex("F31"), 19);
+  EXPECT_EQ(filepane.last, 22);
+  EXPECT_EQ(filepane.bottom, 22);
+  EXPECT_EQ(filepane.top, 4);
+  filelistreset();
+}
