@@ -45,7 +45,13 @@ TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   EXPECT_NE(rows[0].find("[ C:\\*.* ]"), std::string::npos) << t.screen();
   EXPECT_EQ(rows[4].rfind("╟", 0), 0u);
   EXPECT_NE(rows[1].find("Total:"), std::string::npos);
-  EXPECT_NE(rows[5].find("BEFORE"), std::string::npos) << t.screen();  // the file list
+  EXPECT_NE(rows[5].find("►BEFORE"), std::string::npos) << t.screen();  // the file list
+  t.send("Down");
+  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  t.send("Home");
+  EXPECT_TRUE(t.waitfor("║►BEFORE")) << t.screen();
+  t.send("End");
+  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
   EXPECT_EQ(rows[24].rfind("╚", 0), 0u);
 
   const struct {
