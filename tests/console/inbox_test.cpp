@@ -7,6 +7,7 @@
 #include "core/frame.h"
 #include "core/state.h"
 #include "pc/scripted.h"
+#include "support/program.h"
 #include "support/screentext.h"
 
 #include <cstring>
@@ -37,14 +38,8 @@ namespace {
 // Starts body on the scripted machine with the main screen's frame drawn.
 void runboxes(std::function<void()> body, const pcconfig &cfg = {}) {
   scriptstart(cfg, [body] {
-    settingsdefaults();
-    statereset();
-    msgboxreset();
-    inboxreset();
+    freshprogram();
     strcpy(curpath, "\\GAMES");
-    strcpy(curmask, "*.*");
-    curdrive = 2;
-    mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 0x07, 0x07);
     drawframe();
     showpath(0, 79);
     body();

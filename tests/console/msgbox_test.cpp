@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "pc/keyboard.h"
 #include "pc/scripted.h"
+#include "support/program.h"
 #include "support/screentext.h"
 
 #include <functional>
@@ -19,10 +20,7 @@ namespace {
 // Starts body on the scripted machine after the start-up the boxes rely on.
 void runboxes(std::function<void()> body, const pcconfig &cfg = {}) {
   scriptstart(cfg, [body] {
-    settingsdefaults();
-    statereset();
-    msgboxreset();
-    mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 0x07, 0x07);
+    freshprogram();
     body();
     return 0;
   });

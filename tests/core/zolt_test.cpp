@@ -7,6 +7,7 @@
 #include "core/zolt.h"
 #include "pc/scripted.h"
 #include "support/hostdir.h"
+#include "support/program.h"
 #include "support/screentext.h"
 
 #include <filesystem>
@@ -36,11 +37,7 @@ struct zoltrun {
     static std::string argument;
     argument = arg ? arg : "";
     scriptstart(cfg, [] {
-      statereset();
-      settingsdefaults();
-      msgboxreset();
-      inboxreset();
-      configreset();
+      freshstate();
       static char name[] = "zolt";
       static std::vector<char> a;
       a.assign(argument.begin(), argument.end());

@@ -7,6 +7,7 @@
 #include "files/filelist.h"
 #include "pc/scripted.h"
 #include "support/hostdir.h"
+#include "support/program.h"
 #include "support/screentext.h"
 
 #include <cstdio>
@@ -36,14 +37,7 @@ void runlist(const std::string &dir, std::function<void()> body) {
   pcconfig cfg;
   cfg.startdir = dir;
   scriptstart(cfg, [body] {
-    settingsdefaults();
-    statereset();
-    filelistreset();
-    panereset();
-    strcpy(curmask, "*.*");
-    strcpy(curpath, "\\");
-    curdrive = 2;
-    mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 7, 7);
+    freshprogram();
     body();
     return 0;
   });

@@ -9,6 +9,7 @@
 #include "files/sort.h"
 #include "pc/scripted.h"
 #include "support/hostdir.h"
+#include "support/program.h"
 #include "support/screentext.h"
 
 #include <cstring>
@@ -113,14 +114,7 @@ void runwindow(const hostdir &h, int tree) {
   static int treeactive;
   treeactive = tree;
   scriptstart(cfg, [] {
-    settingsdefaults();
-    statereset();
-    filelistreset();
-    panereset();
-    strcpy(curmask, "*.*");
-    strcpy(curpath, "\\");
-    curdrive = 2;
-    mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 7, 7);
+    freshprogram();
     loadfiles();
     filepaneactive = !treeactive;
     treepaneactive = treeactive;

@@ -1,0 +1,67 @@
+// The directory tree of the current drive: the table of directory nodes in
+// depth-first order, its scan, ordering and display lines, and the tree
+// pane's painter.
+#pragma once
+
+#include <cstdint>
+
+// One directory of the tree. The layout is fixed: the tree cache file holds
+// nodes byte for byte.
+struct dirinfo {
+  uint8_t sibling;  // 1: a later node is another child of the same parent
+  int8_t depth;     // nesting level: root 0, its subdirectories 1, ...
+  uint8_t mark;     // 1: this node is the current directory
+  char path[80];    // full path without drive, upper case ("\\", "\\DOS\\UTIL")
+  char name[13];    // last path component; "\\" for the root
+  char line[34];    // display line, at most 32 characters ("C:\\" for the root)
+};
+static_assert(sizeof(dirinfo) == 130);
+
+constexpr int TREEMAX = 150;     // nodes the table holds, the root included
+constexpr int TREEFULL = 999;    // scandir's answer when the table filled up
+constexpr int TREESCANDEPTH = 7; // a scan records nodes down to this depth
+constexpr int NOCURNODE = -1;    // curnode when the current directory is not in the tree
+
+extern dirinfo *dirtree[TREEMAX];  // the nodes; 0 is the root, up to treepane.last
+extern int curnode;                // index of the current directory's node, or NOCURNODE
+
+// Builds the tree of the current drive by scanning it, and shows it in the
+// tree pane with the current directory marked. Called at start-up, after a
+// change of drive, by the refresh command and after a failed tree deletion.
+void loadtree();
+
+// Records the subdirectories of dirpath (and theirs, recursively) from
+// table position next on at the given depth, changing the current
+// directory while it runs and back to returnpath at the end. Returns the
+// next free position, or TREEFULL when the table filled. A directory that
+// cannot be entered or re-entered is fatal. Called by loadtree.
+int scandir(const char *returnpath, const char *dirpath, int depth, int next);
+
+// Sorts nodes 1 to last by path so that every subtree follows its
+// directory, and recomputes every sibling flag. Called after the table
+// changed (scan, new directory, rename).
+void sorttree();
+
+// Rebuilds the display line of nodes 1 to last from the sibling flags.
+// Called after every change of the table.
+void treelines();
+
+// Marks the node of curpath, scrolls it into view and places the tree
+// pane's cursor on it; redraw non-zero repaints the whole pane. Called by
+// loadtree and after every change of directory.
+void markcurdir(int redraw);
+
+// The tree pane's painter: draws node index on a screen row, the current
+// directory's name in the reverse attribute.
+void drawdirline(int index, int row);
+
+// Releases every node and empties the tree pane (last, top and bottom 0).
+void freetree();
+
+// Takes node index out of the table, fixing the previous sibling's flag,
+// the pane's window and curnode. The caller rebuilds the lines with
+// treelines. Called by the deletion of a directory tree.
+void removedir(int index);
+
+// Releases every node and forgets the current node; used before tests.
+void treereset();

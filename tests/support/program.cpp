@@ -1,0 +1,30 @@
+// Fresh program state for scenarios.
+#include "support/program.h"
+
+#include "config/config.h"
+#include "config/settings.h"
+#include "console/inbox.h"
+#include "console/msgbox.h"
+#include "core/pane.h"
+#include "core/state.h"
+#include "files/filelist.h"
+
+#include <cstring>
+
+void freshstate() {
+  settingsdefaults();
+  statereset();
+  msgboxreset();
+  inboxreset();
+  configreset();
+  filelistreset();
+  panereset();
+}
+
+void freshprogram() {
+  freshstate();
+  curdrive = 2;
+  strcpy(curpath, "\\");
+  strcpy(curmask, "*.*");
+  mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 0x07, 0x07);
+}
