@@ -13,6 +13,7 @@
 #include "leave.h"
 #include "pane.h"
 #include "state.h"
+#include "tree/dirtree.h"
 
 namespace {
 
@@ -78,13 +79,16 @@ template <void (*move)(paneinfo *, painter)> void onpane() {
 }
 
 void enterfile() { enterentry(filepane.top + filepane.cursor); }
+void entertreeline() { changedir(dirtree[treepane.top + treepane.cursor]->path); }
+void showcurdir() { markcurdir(1); }
+void toroot() { changedir("\\"); }
 void sortask() { sortfiles(1); }
 
 void versionbox() { msgbox(2, "ZOLT version 1.1 - a file and directory manager", nullptr); }
 
 const keyrow keytable[] = {
     {13, FILE, enterfile},  // enter a directory; running files comes with user actions
-    {13, TREE, nullptr},    // enter the directory under the tree cursor
+    {13, TREE, entertreeline},
     {27, ALWAYS, exitoriginal},
     {'X', ALWAYS, exitoriginal},
     {'Q', ALWAYS, quithere},
@@ -99,8 +103,8 @@ const keyrow keytable[] = {
     {KEYF6, ALWAYS, nullptr},  // untag all
     {'T', TAGGED, nullptr},    // tag mode for the next command
     {KEYF2, TAGGED, nullptr},
-    {'.', ALWAYS, nullptr},   // tree cursor to the current directory
-    {'\\', ALWAYS, nullptr},  // to the root directory
+    {'.', ALWAYS, showcurdir},
+    {'\\', ALWAYS, toroot},
     {'1', TAGMODE, nullptr},  // toggle attributes: archive, hidden, read-only, system
     {'2', TAGMODE, nullptr},
     {'3', TAGMODE, nullptr},

@@ -5,6 +5,8 @@
 // change of directory.
 #include "pane.h"
 
+#include "tree/dirtree.h"
+
 #include "config/settings.h"
 #include "console/video.h"
 #include "files/filelist.h"
@@ -238,8 +240,10 @@ static void diskfigures() {
 // when recalc is set. Called at start-up, after changes on the disk and by
 // the refresh.
 void showdisk(int recalc) {
-  // A directory showing nothing but "." and ".." forces the recalculation
-  // once the tree can tell that the current directory is in it.
+  // A directory of the tree showing nothing but "." and ".." forces the
+  // recalculation: something may just have been deleted.
+  bool root = !strcmp(curpath, "\\");
+  if (curnode != NOCURNODE && filelist.count == (root ? 0 : 2)) recalc = 1;
   if (recalc) {
     winputs(mainwindow, 2, 9, "Calculating", settings.normal | 0x08);
     winputs(mainwindow, 3, 9, "           ", settings.normal);
@@ -274,7 +278,7 @@ void refreshscreen() {
 int changedir(const char *path) {
   if (strlen(path) >= PATHMAX || doschdir(path) != 0) return 1;
   memmove(curpath, path, strlen(path) + 1);
-  // The tree marks its current directory here once it exists.
+  markcurdir(0);
   if (treepaneactive && pointerhidden) activatefiles();
   loadfiles();
   return 0;

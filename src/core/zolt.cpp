@@ -16,6 +16,7 @@
 #include "pc/dosfile.h"
 #include "pc/screen.h"
 #include "state.h"
+#include "tree/dirtree.h"
 
 #include <cstdio>
 #include <cstring>
@@ -121,6 +122,7 @@ int zoltmain(int argc, char **argv) {
   statereset();
   panereset();
   filelistreset();
+  treereset();
   curdrive = startdrive = getdrive();
   startcursorstart = peekb(SEGBIOS, BDACURSORSTART);
   startcursorend = peekb(SEGBIOS, BDACURSOREND);
@@ -141,7 +143,7 @@ int zoltmain(int argc, char **argv) {
   if (argc > 1) applystartarg(argv[1]);
   showdisk(1);
   pointerhidden = 1;
-  // The tree of the drive is built here once it exists.
+  loadtree();
   loadfiles();
   mainloop();
 }

@@ -17,10 +17,10 @@ struct dirinfo {
 };
 static_assert(sizeof(dirinfo) == 130);
 
-constexpr int TREEMAX = 150;     // nodes the table holds, the root included
-constexpr int TREEFULL = 999;    // scandir's answer when the table filled up
-constexpr int TREESCANDEPTH = 7; // a scan records nodes down to this depth
-constexpr int NOCURNODE = -1;    // curnode when the current directory is not in the tree
+constexpr int TREEMAX = 150;      // nodes the table holds, the root included
+constexpr int TREEFULL = 999;     // scandir's answer when the table filled up
+constexpr int TREESCANDEPTH = 7;  // a scan records nodes down to this depth
+constexpr int NOCURNODE = -1;     // curnode when the current directory is not in the tree
 
 extern dirinfo *dirtree[TREEMAX];  // the nodes; 0 is the root, up to treepane.last
 extern int curnode;                // index of the current directory's node, or NOCURNODE

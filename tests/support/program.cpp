@@ -8,6 +8,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
+#include "tree/dirtree.h"
 
 #include <cstring>
 
@@ -19,6 +20,7 @@ void freshstate() {
   configreset();
   filelistreset();
   panereset();
+  treereset();
 }
 
 void freshprogram() {

@@ -1,0 +1,276 @@
+// The directory tree: ordering, sibling flags and lines, drawing, marking
+// and scrolling, removal, and scans of fixture drives.
+#include "tree/dirtree.h"
+
+#include "config/settings.h"
+#include "console/video.h"
+#include "core/pane.h"
+#include "core/state.h"
+#include "pc/dosfile.h"
+#include "pc/machine.h"
+#include "pc/scripted.h"
+#include "support/hostdir.h"
+#include "support/program.h"
+#include "support/screentext.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct dirtreetest : ::testing::Test {
+  hostdir c;
+
+  void SetUp() override {
+    pcconfig cfg;
+    cfg.startdir = c.path;
+    pcreset(cfg);
+    settingsdefaults();
+    statereset();
+    panereset();
+    treereset();
+    curdrive = 2;
+    mainwindow = wn_open(1000, 0, 0, 80, 25, 7, 7);
+    strcpy(curpath, "\\");
+  }
+  void TearDown() override { treereset(); }
+
+  // Fills the table with a root and nodes of the given paths, in this
+  // order, then sorts it and builds the lines as a change of the tree does.
+  static void build(const std::vector<std::string> &paths) {
+    dirinfo *root = new dirinfo{};
+    strcpy(root->path, "\\");
+    strcpy(root->name, "\\");
+    strcpy(root->line, "C:\\");
+    dirtree[0] = root;
+    int i = 1;
+    for (const std::string &p : paths) {
+      dirinfo *node = new dirinfo{};
+      snprintf(node->path, sizeof node->path, "%s", p.c_str());
+      snprintf(node->name, sizeof node->name, "%s", strrchr(p.c_str(), '\\') + 1);
+      for (char ch : p) node->depth += ch == '\\';
+      dirtree[i++] = node;
+    }
+    treepane.last = (uint16_t)paths.size();
+    treepane.top = 0;
+    treepane.bottom = treepane.last < 18 ? treepane.last : 18;
+    sorttree();
+    treelines();
+  }
+
+  static std::vector<std::string> paths() {
+    std::vector<std::string> out;
+    for (int i = 0; i <= treepane.last; i++) out.push_back(dirtree[i]->path);
+    return out;
+  }
+
+  static int marked() {
+    int n = 0;
+    for (int i = 0; i <= treepane.last; i++) n += dirtree[i]->mark;
+    return n;
+  }
+};
+
+TEST_F(dirtreetest, SortPutsEverySubtreeRightAfterItsDirectory) {
+  // '-' is below '\\' as a byte and 0x80 above 'A' unsigned: both are the
+  // other way round here.
+  build({"\\A-B", "\\B", "\\A\\X", "\\A", "\\\x80", "\\A\\X\\Y", "\\A!"});
+  EXPECT_EQ(paths(), (std::vector<std::string>{"\\", "\\\x80", "\\A", "\\A\\X", "\\A\\X\\Y", "\\A!",
+                                               "\\A-B", "\\B"}));
+}
+
+TEST_F(dirtreetest, SiblingFlagsAndLinesFollowTheAncestors) {
+  build({"\\P", "\\P\\A", "\\P\\B", "\\P\\B\\K", "\\P\\C"});
+  struct {
+    int sibling;
+    const char *line;
+  } want[] = {
+      {0, " \xD3\xC4 P"},     {1, "     \xC7\xC4 A"},
+      {1, "     \xC7\xC4 B"}, {0, "     \xBA   \xD3\xC4 K"},
+      {0, "     \xD3\xC4 C"},
+  };
+  for (int i = 1; i <= 5; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(dirtree[i]->sibling, want[i - 1].sibling);
+    EXPECT_STREQ(dirtree[i]->line, want[i - 1].line);
+  }
+  EXPECT_EQ(dirtree[0]->sibling, 0);
+  EXPECT_STREQ(dirtree[0]->line, "C:\\");
+}
+
+TEST_F(dirtreetest, DeepNameIsCutToFourStoredAndThreeDrawn) {
+  build({"\\A", "\\A\\B", "\\A\\B\\C", "\\A\\B\\C\\D", "\\A\\B\\C\\D\\E", "\\A\\B\\C\\D\\E\\F",
+         "\\A\\B\\C\\D\\E\\F\\LONGNAME.EXT", "\\A\\B\\C\\D\\E\\F\\LONGNAME.EXT\\Z"});
+  EXPECT_STREQ(dirtree[7]->line, "                         \xD3\xC4 LONG");
+  // Deeper than that, the name is gone altogether and nothing overruns.
+  EXPECT_STREQ(dirtree[8]->line, "                             \xD3\xC4 ");
+  drawdirline(7, 9);
+  EXPECT_EQ(screentext(9, 2, 31), std::string(25, ' ') + "\xD3\xC4 LON");
+  EXPECT_EQ(screentext(9, 33, 1), " ");
+}
+
+TEST_F(dirtreetest, MarkedNameDrawsInReverse) {
+  build({"\\A", "\\A\\SUB"});
+  strcpy(curpath, "\\A\\SUB");
+  markcurdir(1);
+  ASSERT_EQ(curnode, 2);
+  EXPECT_EQ(screentext(7, 2, 11), "     \xD3\xC4 SUB");
+  for (int col = 2; col < 16; col++) {
+    SCOPED_TRACE(col);
+    EXPECT_EQ(screenattr(7, col), col >= 10 && col < 13 ? settings.reverse : settings.normal);
+    EXPECT_EQ(screenattr(6, col), settings.normal);  // \A is not marked
+  }
+  strcpy(curpath, "\\");
+  markcurdir(0);
+  EXPECT_EQ(screentext(5, 2, 3), "C:\\");
+  EXPECT_EQ(screenattr(5, 2), settings.reverse);
+  EXPECT_EQ(screenattr(7, 10), settings.normal);
+  EXPECT_EQ(marked(), 1);
+}
+
+TEST_F(dirtreetest, RemovingTheLastChildEndsTheBranchAtTheOneBefore) {
+  build({"\\A", "\\A\\X", "\\A\\Y", "\\B"});
+  strcpy(curpath, "\\B");
+  markcurdir(1);
+  ASSERT_EQ(curnode, 4);
+  removedir(3);
+  treelines();
+  EXPECT_EQ(paths(), (std::vector<std::string>{"\\", "\\A", "\\A\\X", "\\B"}));
+  EXPECT_STREQ(dirtree[2]->line, " \xBA   \xD3\xC4 X");
+  EXPECT_EQ(curnode, 3);
+  EXPECT_EQ(treepane.last, 3);
+  EXPECT_EQ(treepane.bottom, 3);
+  EXPECT_EQ(dirtree[4], nullptr);
+}
+
+TEST_F(dirtreetest, MarkingScrollsTheNodeIntoView) {
+  std::vector<std::string> dirs;
+  char name[8];
+  for (int i = 1; i <= 99; i++) {
+    snprintf(name, sizeof name, "\\D%03d", i);
+    dirs.push_back(name);
+  }
+  build(dirs);
+  struct {
+    int top, index, wanttop, wantbottom;
+  } cases[] = {
+      {0, 95, 81, 99},   // near the end: the last page
+      {81, 5, 0, 18},    // near the start: the first page
+      {0, 50, 41, 59},   // in the middle: nine rows above it
+      {41, 45, 41, 59},  // already in view: no scrolling
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.index);
+    treepane.top = (uint16_t)k.top;
+    treepane.bottom = (uint16_t)(k.top + 18);
+    snprintf(curpath, sizeof curpath, "\\D%03d", k.index);
+    markcurdir(0);
+    EXPECT_EQ(curnode, k.index);
+    EXPECT_EQ(treepane.top, k.wanttop);
+    EXPECT_EQ(treepane.bottom, k.wantbottom);
+    EXPECT_EQ(treepane.cursor, k.index - k.wanttop);
+    EXPECT_EQ(marked(), 1);
+    EXPECT_EQ(screenattr(5 + k.index - k.wanttop, 7), settings.reverse);
+  }
+}
+
+TEST_F(dirtreetest, PathOutsideTheTreeMarksNothing) {
+  build({"\\A", "\\B"});
+  strcpy(curpath, "\\A");
+  markcurdir(1);
+  treepane.cursor = 2;
+  strcpy(curpath, "\\A\\GONE");
+  markcurdir(0);
+  EXPECT_EQ(curnode, NOCURNODE);
+  EXPECT_EQ(marked(), 0);
+  EXPECT_EQ(treepane.cursor, 2);
+  EXPECT_EQ(screenattr(6, 6), settings.normal);
+}
+
+TEST_F(dirtreetest, ScanBuildsTheDriveTreeAndReturnsToTheCurrentDirectory) {
+  c.dir("DOS/UTIL");
+  c.dir("GAMES");
+  c.file("GAMES/README.TXT");
+  c.file("ROOT.BAT");
+  // A depth-6 directory lists all its children; theirs are not looked into.
+  c.dir("L1/L2/L3/L4/L5/L6/SEVENA/EIGHT");
+  c.dir("L1/L2/L3/L4/L5/L6/SEVENB");
+  strcpy(curpath, "\\GAMES");
+  ASSERT_EQ(doschdir("\\GAMES"), 0);
+  loadtree();
+  EXPECT_EQ(paths(), (std::vector<std::string>{"\\", "\\DOS", "\\DOS\\UTIL", "\\GAMES", "\\L1",
+                                               "\\L1\\L2", "\\L1\\L2\\L3", "\\L1\\L2\\L3\\L4",
+                                               "\\L1\\L2\\L3\\L4\\L5", "\\L1\\L2\\L3\\L4\\L5\\L6",
+                                               "\\L1\\L2\\L3\\L4\\L5\\L6\\SEVENA",
+                                               "\\L1\\L2\\L3\\L4\\L5\\L6\\SEVENB"}));
+  EXPECT_EQ(dirtree[10]->depth, 7);
+  EXPECT_STREQ(dirtree[10]->name, "SEVENA");
+  EXPECT_EQ(curnode, 3);
+  EXPECT_EQ(treepainter, &drawdirline);
+  EXPECT_EQ(screentext(5, 2, 3), "C:\\");
+  EXPECT_EQ(screentext(8, 2, 10), " \xC7\xC4 GAMES ");
+  EXPECT_EQ(screentext(10, 0, 35).find("Scanning"), std::string::npos);
+  char cwd[64];
+  ASSERT_EQ(dosgetcwd(0, cwd), 0);
+  EXPECT_STREQ(cwd, "GAMES");
+}
+
+TEST_F(dirtreetest, ScanStopsAtTheTableSize) {
+  char name[8];
+  for (int i = 0; i < 160; i++) {
+    snprintf(name, sizeof name, "D%03d", i);
+    c.dir(name);
+  }
+  loadtree();
+  ASSERT_EQ(treepane.last, TREEMAX - 1);
+  EXPECT_EQ(treepane.bottom, 18);
+  for (int i = 2; i < TREEMAX; i++)
+    ASSERT_LT(strcmp(dirtree[i - 1]->path, dirtree[i]->path), 0) << i;
+  EXPECT_EQ(dirtree[TREEMAX - 1]->sibling, 0);
+  EXPECT_EQ(curnode, 0);
+}
+
+TEST_F(dirtreetest, DriveWithoutDirectoriesHoldsTheRootAlone) {
+  c.file("ONLY.TXT");
+  loadtree();
+  EXPECT_EQ(treepane.last, 0);
+  EXPECT_EQ(curnode, 0);
+  EXPECT_EQ(screentext(5, 1, 33), " C:\\" + std::string(29, ' '));
+  EXPECT_EQ(screentext(6, 1, 33), std::string(33, ' '));
+  // A second load releases the first tree and builds it again.
+  c.dir("NEW");
+  loadtree();
+  EXPECT_EQ(paths(), (std::vector<std::string>{"\\", "\\NEW"}));
+  freetree();
+  EXPECT_EQ(dirtree[0], nullptr);
+  EXPECT_EQ(treepane.last, 0);
+}
+
+// A directory that cannot be entered during a scan ends the program after
+// the message, back in the starting directory.
+TEST(dirtreefatal, DirectoryThatCannotBeEnteredEndsTheProgram) {
+  hostdir c;
+  pcconfig cfg;
+  cfg.startdir = c.path;
+  scriptstart(cfg, [] {
+    freshprogram();
+    treereset();
+    startdrive = 2;
+    strcpy(startpath, "\\");
+    scandir("\\", "\\GONE", 1, 1);
+    return 5;
+  });
+  ASSERT_TRUE(scriptrunning());
+  std::string screen = screendump();
+  EXPECT_NE(screen.find("Oh oh, I couldn't log into \\GONE"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Sorry, that's a fatal error - I can't continue"), std::string::npos);
+  EXPECT_TRUE(scriptkey('x'));
+  EXPECT_FALSE(scriptrunning());
+  EXPECT_EQ(scriptexitcode(), 0);
+  treereset();
+}
+
+}  // namespace
