@@ -14,6 +14,8 @@
 #include "pane.h"
 #include "state.h"
 #include "tree/dirtree.h"
+#include "tree/newpath.h"
+#include "tree/treecache.h"
 
 namespace {
 
@@ -82,6 +84,7 @@ void enterfile() { enterentry(filepane.top + filepane.cursor); }
 void entertreeline() { changedir(dirtree[treepane.top + treepane.cursor]->path); }
 void showcurdir() { markcurdir(1); }
 void toroot() { changedir("\\"); }
+void askpath() { newpath(nullptr, 1); }
 void sortask() { sortfiles(1); }
 
 void versionbox() { msgbox(2, "ZOLT version 1.1 - a file and directory manager", nullptr); }
@@ -150,10 +153,10 @@ const keyrow keytable[] = {
     {KEYALTF9, TAGGED, nullptr},
     {KEYF10, FILE, nullptr},  // new time
     {KEYALTF10, TAGGED, nullptr},
-    {'F', ALWAYS, nullptr},     // find a file
-    {'N', ALWAYS, nullptr},     // new path/mask
-    {'U', ALWAYS, nullptr},     // update drive and directory
-    {KEYINS, ALWAYS, nullptr},  // make a subdirectory
+    {'F', ALWAYS, nullptr},  // find a file
+    {'N', ALWAYS, askpath},
+    {'U', ALWAYS, refreshtree},
+    {KEYINS, ALWAYS, makedir},
     {'S', NONEMPTY, sortask},
     {KEYF7, ALWAYS, refreshscreen},
     {KEYUP, PANE, onpane<paneup>},

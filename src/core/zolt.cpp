@@ -17,6 +17,7 @@
 #include "pc/screen.h"
 #include "state.h"
 #include "tree/dirtree.h"
+#include "tree/newpath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -92,37 +93,12 @@ static void drawtitle() {
     winputs(mainwindow, 21 + i, 57 - (int)strlen(origin[i]) / 2, origin[i], bright);
 }
 
-// The starting argument: a drive, a directory and/or a mask. An existing
-// directory becomes current; otherwise the last part is the mask and the
-// rest, when it names a directory, becomes current.
-static void applystartarg(const char *arg) {
-  char path[PATHMAX];
-  snprintf(path, sizeof path, "%s", arg);
-  if (path[0] && path[1] == ':') {
-    selectdrive((path[0] & ~0x20) - 'A');
-    curdrive = getdrive();
-  }
-  if (doschdir(path) != 0) {
-    char *cut = strrchr(path, '\\');
-    if (!cut) cut = path[0] && path[1] == ':' ? path + 1 : nullptr;
-    const char *mask = cut ? cut + 1 : path;
-    if (*mask) snprintf(curmask, sizeof curmask, "%.12s", mask);
-    if (cut) {
-      cut[1] = 0;
-      if (cut > path && cut[-1] != ':' && cut[0] == '\\') cut[0] = 0;
-      doschdir(path);
-    }
-  }
-  char dir[PATHMAX];
-  dosgetcwd(0, dir);
-  snprintf(curpath, sizeof curpath, "\\%.79s", dir);
-}
-
 int zoltmain(int argc, char **argv) {
   statereset();
   panereset();
   filelistreset();
   treereset();
+  newpathreset();
   curdrive = startdrive = getdrive();
   startcursorstart = peekb(SEGBIOS, BDACURSORSTART);
   startcursorend = peekb(SEGBIOS, BDACURSOREND);
@@ -140,7 +116,7 @@ int zoltmain(int argc, char **argv) {
   setcursorshape(0x20, startcursorstart, startcursorend);
   drawframe();
   drawtitle();
-  if (argc > 1) applystartarg(argv[1]);
+  if (argc > 1) newpath(argv[1], 0);
   showdisk(1);
   pointerhidden = 1;
   loadtree();

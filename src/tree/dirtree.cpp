@@ -3,6 +3,8 @@
 // them and keeping the current directory marked.
 #include "dirtree.h"
 
+#include "treecache.h"
+
 #include "config/settings.h"
 #include "console/dos.h"
 #include "console/msgbox.h"
@@ -130,7 +132,7 @@ void treelines() {
                node->name);
     snprintf(node->line, sizeof node->line, "%.*s", LINEMAX, text);
   }
-  // The tree cache file of the drive is rewritten here.
+  writetreefile();
 }
 
 void drawdirline(int index, int row) {
@@ -247,13 +249,14 @@ static void treemakeroot() {
 void loadtree() {
   scrollbox(0, 0, TREETOP, TREETOP + TREEROWS - 1, 1, 33, settings.normal);
   if (treepane.last || dirtree[0]) freetree();
-  // The tree cache file of the drive is read here; a tree it supplies skips the scan.
-  winputs(mainwindow, 10, 3, "Scanning subdirectories...", settings.normal | 0x08);
-  treemakeroot();
-  int next = scandir(curpath, dirtree[0]->path, 1, 1);
-  treepane.last = (uint16_t)(next == TREEFULL ? TREEMAX - 1 : next - 1);
-  sorttree();
-  treelines();
+  if (readtreefile() != 0) {  // no cache file: scan the drive
+    winputs(mainwindow, 10, 3, "Scanning subdirectories...", settings.normal | 0x08);
+    treemakeroot();
+    int next = scandir(curpath, dirtree[0]->path, 1, 1);
+    treepane.last = (uint16_t)(next == TREEFULL ? TREEMAX - 1 : next - 1);
+    sorttree();
+    treelines();
+  }
   treepane.bottom = std::min<uint16_t>(treepane.last, TREEROWS - 1);
   treepainter = drawdirline;
   markcurdir(1);

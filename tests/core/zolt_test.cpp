@@ -186,7 +186,7 @@ TEST(zolt, startingargument) {
       {"*.TXT", "[ C:\\*.TXT ]"},
       {"SUB", "[ C:\\SUB\\*.* ]"},
       {"C:\\SUB\\*.C", "[ C:\\SUB\\*.C ]"},
-      {"sub\\readme", "[ C:\\SUB\\readme ]"},  // the mask is taken as typed
+      {"sub\\readme", "[ C:\\SUB\\README ]"},  // start-up keeps a mask without wildcards
   };
   for (auto &r : rows) {
     zoltrun z;

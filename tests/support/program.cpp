@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "tree/dirtree.h"
+#include "tree/newpath.h"
 
 #include <cstring>
 
@@ -21,6 +22,7 @@ void freshstate() {
   filelistreset();
   panereset();
   treereset();
+  newpathreset();
 }
 
 void freshprogram() {

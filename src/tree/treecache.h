@@ -1,0 +1,17 @@
+// The tree cache file: a copy of a hard drive's directory tree kept in the
+// program's directory, read in place of a scan of the drive.
+#pragma once
+
+// Loads the tree of the current drive from its cache file. Returns 0 when
+// the file supplied the tree (nodes 0 to treepane.last), nonzero when there
+// is no usable file and the drive must be scanned. Called by loadtree.
+int readtreefile();
+
+// Rewrites the cache file of the current drive from the tree in memory; a
+// tree of fewer than 6 nodes only loses its file. Called at the end of
+// treelines.
+void writetreefile();
+
+// The refresh command: drops the drive's cache file and builds its tree
+// and file list anew from the disk. Called by the main loop on key U.
+void refreshtree();

@@ -1,0 +1,137 @@
+// The tree cache file: when it is written, its name, and reading sound and
+// damaged files, on a temporary drive C:.
+#include "core/pane.h"
+#include "core/state.h"
+#include "pc/machine.h"
+#include "pc/scripted.h"
+#include "support/hostdir.h"
+#include "support/program.h"
+#include "tree/dirtree.h"
+#include "tree/treecache.h"
+
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Runs body as the program on drive C: over dir with the cache in C:\.
+void runcache(const hostdir &c, std::function<void()> body) {
+  pcconfig cfg;
+  cfg.startdir = c.path;
+  scriptstart(cfg, [body] {
+    freshprogram();
+    treereset();
+    strcpy(zoltdirprefix, "C:\\");
+    body();
+    freetree();
+    return 0;
+  });
+  scriptstop();
+}
+
+// One node record of the file: depth and path, name the path's last part.
+std::string record(int depth, const std::string &path) {
+  dirinfo node{};
+  node.depth = (int8_t)depth;
+  snprintf(node.path, sizeof node.path, "%s", path.c_str());
+  snprintf(node.name, sizeof node.name, "%s", path.substr(path.rfind('\\') + 1).c_str());
+  snprintf(node.line, sizeof node.line, " \xD3\xC4 %s", node.name);
+  return std::string((const char *)&node, sizeof node);
+}
+
+// A sound file of n records: the root and n - 1 subdirectories.
+std::string treefile(int n) {
+  std::string data = record(0, "\\");
+  for (int i = 1; i < n; i++) data += record(1, "\\D" + std::to_string(i));
+  return data;
+}
+
+TEST(treecache, writtenFromSixNodesOnly) {
+  struct {
+    int subdirs;
+    bool written;
+  } cases[] = {{4, false}, {5, true}};
+  for (auto &t : cases) {
+    hostdir c;
+    for (int i = 0; i < t.subdirs; i++) c.dir("d" + std::to_string(i));
+    c.file("ZOLTDIRC.ZLT", "stale");
+    runcache(c, [] {
+      loadtree();
+      writetreefile();
+    });
+    EXPECT_FALSE(c.exists("ZOLTDIRC.ZLT")) << t.subdirs;
+    EXPECT_EQ(c.exists("zoltdirc.zlt"), t.written) << t.subdirs;
+    if (t.written) {
+      EXPECT_EQ(c.read("zoltdirc.zlt").size(), 780u);
+    }
+  }
+}
+
+TEST(treecache, noFileWithoutProgramDirectoryOrOnFloppies) {
+  for (int floppy : {0, 1}) {
+    hostdir c;
+    for (int i = 0; i < 6; i++) c.dir("d" + std::to_string(i));
+    c.file("zoltdirC.zlt", treefile(7));
+    int read = 0;
+    runcache(c, [floppy, &read] {
+      if (floppy) {
+        curdrive = 1;
+      } else {
+        zoltdirprefix[0] = 0;
+      }
+      read = readtreefile();
+      loadtree();
+      writetreefile();
+    });
+    EXPECT_NE(read, 0);
+    EXPECT_EQ(c.read("zoltdirC.zlt").size(), 7 * sizeof(dirinfo)) << "file touched";
+  }
+}
+
+TEST(treecache, readsWholeSoundRecords) {
+  std::string garbage(3000, '\x5C');
+  std::string noends = treefile(2);
+  memset(&noends[sizeof(dirinfo) + 3 + 1], 'X', sizeof(dirinfo) - 4);  // path, name, line
+  struct {
+    const char *what;
+    std::string data;
+    int result;
+    int last;
+  } cases[] = {
+      {"7 records and 20 bytes", treefile(7) + std::string(20, 'Z'), 0, 6},
+      {"short", std::string(100, '\\'), 1, 0},
+      {"no terminators", noends, 0, 1},
+      {"garbage", garbage, 0, 22},
+      {"negative depth", treefile(3) + record(-1, "\\BAD") + treefile(2), 0, 2},
+      {"path not from the root", treefile(4) + record(1, "BAD"), 0, 3},
+      {"bad root", record(-3, "\\") + treefile(5), 1, 0},
+      {"200 records", treefile(200), 0, TREEMAX - 1},
+  };
+  for (auto &t : cases) {
+    hostdir c;
+    c.file("zoltdirC.zlt", t.data);
+    int result = -1, last = -1;
+    size_t longest = 0;
+    runcache(c, [&] {
+      result = readtreefile();
+      last = treepane.last;
+      if (result) return;
+      for (int i = 0; i <= last; i++)
+        longest = std::max({longest, strlen(dirtree[i]->path), strlen(dirtree[i]->name),
+                            strlen(dirtree[i]->line)});
+      treepane.bottom = std::min(last, 18);
+      paneredraw(&treepane, drawdirline);
+      sorttree();
+      treelines();
+    });
+    EXPECT_EQ(result, t.result) << t.what;
+    if (!t.result) {
+      EXPECT_EQ(last, t.last) << t.what;
+    }
+    EXPECT_LE(longest, 79u) << t.what;
+  }
+}
+
+}  // namespace
