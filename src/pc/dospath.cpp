@@ -4,6 +4,7 @@
 #include "doserror.h"
 #include "dosnames.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,14 @@ static std::vector<std::string> components(const dosdrive &d, const char *path) 
   return parts;
 }
 
+// A name cut to 8.3 as DOS cuts what it is given: the base to 8 and the
+// extension to 3 characters ("LONGFILENAME.TEXT" is LONGFILE.TEX).
+static std::string dostruncate(const std::string &name) {
+  size_t dot = name.find('.');
+  if (dot == std::string::npos) return name.substr(0, 8);
+  return name.substr(0, std::min<size_t>(dot, 8)) + "." + name.substr(dot + 1, 3);
+}
+
 // Looks up one component in a host directory. Returns 0 with the entry's
 // host path and DOS name, DOSENOFILE when it is missing, or another error.
 static int stepinto(const dosdrive &d, const std::string &hostdir, const std::string &part,
@@ -112,6 +121,7 @@ static int stepinto(const dosdrive &d, const std::string &hostdir, const std::st
   const dosdirtable *table = dosnametable(hostdir, &err);
   if (!table) return err;
   const dosentry *e = doslookup(table, part.c_str());
+  if (!e) e = doslookup(table, dostruncate(part).c_str());
   if (!e) return DOSENOFILE;
   *hostpath = joinhost(hostdir, e->host);
   *dosbase = e->dos;
@@ -125,7 +135,8 @@ static bool hostisdir(const std::string &path) {
 
 // The last component when it does not exist: a valid DOS name becomes a
 // lower-case host name, unless something the listing hides stands there.
-static int newentry(const std::string &hostdir, const std::string &part, dosname *out) {
+static int newentry(const std::string &hostdir, const std::string &given, dosname *out) {
+  std::string part = dostruncate(given);
   if (!dosvalidname(part.c_str())) return DOSENOPATH;
   std::string host = part;
   for (char &c : host) c = (char)tolower((unsigned char)c);

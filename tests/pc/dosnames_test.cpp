@@ -140,7 +140,8 @@ TEST(dospath, resolve) {
       {"C:\\NOPE\\NEW.TXT", DOSENOPATH, nullptr, nullptr, false},
       {"TOP.TXT\\X", DOSENOPATH, nullptr, nullptr, false},
       {"*.TXT", DOSENOPATH, nullptr, nullptr, false},
-      {"NINECHARS.TXT", DOSENOPATH, nullptr, nullptr, false},
+      {"NINECHARS.TXTX", 0, "\\NINECHAR.TXT", "ninechar.txt", false},  // cut to 8.3 as DOS does
+      {"ABCDEFGHIJKLMNOP", 0, "\\ABCDEFGH", "abcdefgh", false},
       {"A B", DOSENOPATH, nullptr, nullptr, false},
       {"Q:\\X", DOSEDRIVE, nullptr, nullptr, false},
       {"D:OTHER.BAT", 0, "\\OTHER.BAT", nullptr, true},
