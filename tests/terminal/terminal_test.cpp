@@ -137,3 +137,25 @@ TEST(terminal, fatalsignalrestoresterminal) {
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
   EXPECT_TRUE(t.waitfor("marker-line")) << t.screen();
 }
+
+TEST(terminal, treepaneentersadirectory) {
+  tmuxsession t(80, 25);
+  runcommand("mkdir -p " + t.dir + "/alpha/inner " + t.dir + "/beta && touch " + t.dir +
+             "/beta/inbeta.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  auto rows = t.capture();
+  EXPECT_EQ(rows[5].rfind("║ C:\\ ", 0), 0u) << t.screen();
+  EXPECT_NE(rows[6].find("╟─ ALPHA"), std::string::npos) << t.screen();
+  EXPECT_NE(rows[7].find("║   ╙─ INNER"), std::string::npos) << t.screen();
+  EXPECT_NE(rows[8].find("╙─ BETA"), std::string::npos) << t.screen();
+  t.send("Left");
+  t.send("Down");
+  t.send("Down");
+  t.send("Down");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("[ C:\\BETA\\*.* ]")) << t.screen();
+  EXPECT_TRUE(t.waitfor("INBETA   TXT")) << t.screen();
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
