@@ -224,7 +224,7 @@ void makedir() {
   const char *parentname = node ? node->name : (slash && slash[1] ? slash + 1 : "\\");
   char name[INBOXMAX + 1];
   if (makedirask(parentname, name)) return;
-  char path[PATHMAX + NAMEMAX + 2];
+  char path[PATHMAX + INBOXMAX + 2];  // room for any name, checked against a node below
   snprintf(path, sizeof path, "%s%s%s", parentpath, parentpath[1] ? "\\" : "", name);
   if (strlen(path) >= sizeof node->path || dosmkdir(path) != 0) {
     msgbox(2, "I was unable to create", path);
