@@ -4,6 +4,7 @@
 #include "console/inbox.h"
 #include "console/msgbox.h"
 #include "core/state.h"
+#include "console/keys.h"
 #include "core/zolt.h"
 #include "pc/scripted.h"
 #include "support/hostdir.h"
@@ -198,4 +199,35 @@ TEST(zolt, startingargument) {
         << r.arg << screendump();
     scriptstop();
   }
+}
+
+// With ZOLTDIR the tree comes from the cache file at the next start, so a
+// directory removed behind the program's back stays in the tree until U.
+TEST(zolt, treecacheacrossstartsandupdate) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  for (const char *d : {"d1", "d2", "d3", "d4"}) z.c.dir(d);
+  z.env.push_back("ZOLTDIR=" + z.c.path);
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << scriptconsole();
+  EXPECT_FALSE(z.c.exists("zoltdirc.zlt"));  // root and 4 directories: not cached
+  scriptkey(KEYINS);
+  scripttype("made");
+  scriptkey(13);
+  EXPECT_TRUE(z.c.exists("made"));
+  EXPECT_TRUE(z.c.exists("zoltdirc.zlt"));  // 6 nodes now: the file is written
+  EXPECT_EQ(std::filesystem::file_size(z.c / "zoltdirc.zlt"), 6u * 130);
+  scriptstop();
+
+  std::filesystem::remove(z.c / "made");
+  z.start();
+  std::string tree;
+  for (int r = 5; r < 12; r++) tree += screentext(r, 2, 20) + "|";
+  EXPECT_NE(tree.find("MADE"), std::string::npos) << screendump();  // read, not scanned
+  scriptkey('u');
+  tree.clear();
+  for (int r = 5; r < 12; r++) tree += screentext(r, 2, 20) + "|";
+  EXPECT_EQ(tree.find("MADE"), std::string::npos) << screendump();  // scanned again
+  EXPECT_FALSE(z.c.exists("zoltdirc.zlt"));                         // 5 nodes again: no file
+  scriptstop();
 }
