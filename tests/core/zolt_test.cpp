@@ -231,3 +231,19 @@ TEST(zolt, treecacheacrossstartsandupdate) {
   EXPECT_FALSE(z.c.exists("zoltdirc.zlt"));                         // 5 nodes again: no file
   scriptstop();
 }
+
+// N with the current drive's letter reloads the drive: the tree is scanned anew.
+TEST(zolt, newpathwiththesamedriveisforced) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  for (const char *d : {"d1", "d2"}) z.c.dir(d);
+  z.start();
+  EXPECT_EQ(screentext(7, 6, 2), "D2") << screendump();
+  std::filesystem::remove(z.c / "d2");
+  scriptkey('n');
+  scripttype("c:");
+  scriptkey(13);
+  EXPECT_EQ(screentext(7, 2, 10), std::string(10, ' ')) << screendump();
+  EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]");
+  scriptstop();
+}
