@@ -11,6 +11,8 @@
 #include "pc/machine.h"
 
 #include <cstdint>
+#include "fuzzdrive.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,35 +22,12 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
-static std::string drivedir;       // host directory of drive C:, removed at exit
-static char *noenv[] = {nullptr};  // the DOS environment starts empty
-
-static void removedrive() {
-  std::error_code ec;
-  std::filesystem::remove_all(drivedir, ec);
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const char *tmp = getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zoltfuzzXXXXXX";
-  if (!mkdtemp(tmpl.data())) {
-    perror("config_fuzz: mkdtemp");
-    exit(1);
-  }
-  drivedir = tmpl;
-  atexit(removedrive);
-  pcconfig cfg;
-  cfg.startdir = drivedir;
-  cfg.hostenv = noenv;
-  pcreset(cfg);
+  fuzzdriveinit("config_fuzz");
   return 0;
 }
 
-static void check(bool ok, const char *what) {
-  if (ok) return;
-  fprintf(stderr, "config_fuzz: %s\n", what);
-  abort();
-}
+static void check(bool ok, const char *what) { fuzzcheck(ok, what); }
 
 // A text of a record: terminated within its field, upper case, no comma.
 static void checktext(const char *text, size_t size) {

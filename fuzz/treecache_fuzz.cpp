@@ -12,6 +12,8 @@
 #include "tree/treecache.h"
 
 #include <cstdint>
+#include "fuzzdrive.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,35 +23,12 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
-static std::string drivedir;       // host directory of drive C:, removed at exit
-static char *noenv[] = {nullptr};  // the DOS environment starts empty
-
-static void removedrive() {
-  std::error_code ec;
-  std::filesystem::remove_all(drivedir, ec);
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  const char *tmp = getenv("TMPDIR");
-  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/zoltfuzzXXXXXX";
-  if (!mkdtemp(tmpl.data())) {
-    perror("treecache_fuzz: mkdtemp");
-    exit(1);
-  }
-  drivedir = tmpl;
-  atexit(removedrive);
-  pcconfig cfg;
-  cfg.startdir = drivedir;
-  cfg.hostenv = noenv;
-  pcreset(cfg);
+  fuzzdriveinit("treecache_fuzz");
   return 0;
 }
 
-static void check(bool ok, const char *what) {
-  if (ok) return;
-  fprintf(stderr, "treecache_fuzz: %s\n", what);
-  abort();
-}
+static void check(bool ok, const char *what) { fuzzcheck(ok, what); }
 
 static void putfile(const uint8_t *data, size_t size) {
   int handle = -1;
