@@ -9,6 +9,7 @@
 #include "pc/dosfile.h"
 #include "pc/machine.h"
 #include "support/hostdir.h"
+#include "support/program.h"
 #include "support/screentext.h"
 
 #include <cstdio>
@@ -27,13 +28,7 @@ struct panes : ::testing::Test {
     pcconfig cfg;
     cfg.startdir = c.path;
     pcreset(cfg);
-    settingsdefaults();
-    statereset();
-    panereset();
-    curdrive = 2;
-    strcpy(curpath, "\\");
-    strcpy(curmask, "*.*");
-    mainwindow = wn_open(1000, 0, 0, 80, 25, 7, 7);
+    freshprogram();
     drawframe();
   }
   void TearDown() override {

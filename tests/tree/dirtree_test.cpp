@@ -28,13 +28,7 @@ struct dirtreetest : ::testing::Test {
     pcconfig cfg;
     cfg.startdir = c.path;
     pcreset(cfg);
-    settingsdefaults();
-    statereset();
-    panereset();
-    treereset();
-    curdrive = 2;
-    mainwindow = wn_open(1000, 0, 0, 80, 25, 7, 7);
-    strcpy(curpath, "\\");
+    freshprogram();
   }
   void TearDown() override { treereset(); }
 
