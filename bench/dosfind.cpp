@@ -2,9 +2,9 @@
 // entries: the first entry (the name table built), a full listing, and a
 // second listing with the table reused. Names are long enough that every
 // entry needs an alias, so alias building is in the figures.
-#include "pc/dosfind.h"
-#include "pc/dospath.h"
-#include "pc/machine.h"
+#include "dos/dosfind.h"
+#include "dos/dospath.h"
+#include "dos/pcboot.h"
 
 #include <chrono>
 #include <cstdio>

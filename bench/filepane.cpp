@@ -8,9 +8,9 @@
 #include "console/msgbox.h"
 #include "core/state.h"
 #include "core/zolt.h"
-#include "pc/scripted.h"
+#include "support/script.h"
 #include "pc/screen.h"
-#include "pc/termdraw.h"
+#include "frontend/termdraw.h"
 
 #include <chrono>
 #include <cstdio>

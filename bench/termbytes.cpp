@@ -1,8 +1,8 @@
 // Bytes sent to the terminal for a one-cell change, a one-row change and a
 // full-screen change of screen memory.
-#include "pc/machine.h"
+#include "dos/pcboot.h"
 #include "pc/screen.h"
-#include "pc/termdraw.h"
+#include "frontend/termdraw.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 // then the tree cache file is written) and a second start (the cache file
 // is read in place of the scan).
 #include "core/zolt.h"
-#include "pc/machine.h"
-#include "pc/scripted.h"
+#include "dos/pcboot.h"
+#include "support/script.h"
 
 #include <chrono>
 #include <cstdio>

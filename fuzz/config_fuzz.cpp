@@ -7,8 +7,8 @@
 #include "config/config.h"
 #include "config/settings.h"
 #include "core/state.h"
-#include "pc/dosfile.h"
-#include "pc/machine.h"
+#include "dos/dosfile.h"
+#include "dos/pcboot.h"
 
 #include <cstdint>
 #include "fuzzdrive.h"

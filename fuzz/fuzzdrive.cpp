@@ -1,7 +1,7 @@
 // A temporary drive C: for fuzz targets, and their failure check.
 #include "fuzzdrive.h"
 
-#include "pc/machine.h"
+#include "dos/pcboot.h"
 
 #include <cstdio>
 #include <cstdlib>

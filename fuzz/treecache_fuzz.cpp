@@ -5,8 +5,8 @@
 // field or a node shows up under AddressSanitizer.
 #include "core/pane.h"
 #include "core/state.h"
-#include "pc/dosfile.h"
-#include "pc/machine.h"
+#include "dos/dosfile.h"
+#include "dos/pcboot.h"
 #include "support/program.h"
 #include "tree/dirtree.h"
 #include "tree/treecache.h"

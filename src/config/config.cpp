@@ -10,9 +10,9 @@
 #include "console/mouse.h"
 #include "console/video.h"
 #include "core/state.h"
-#include "pc/doserror.h"
-#include "pc/dosenv.h"
-#include "pc/dosfile.h"
+#include "dos/doserror.h"
+#include "dos/dosenv.h"
+#include "dos/dosfile.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // DOS services over interrupt 21h.
 #include "dos.h"
 
-#include "pc/dosfile.h"
+#include "dos/dosfile.h"
 
 #include <cstring>
 

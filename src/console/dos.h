@@ -1,7 +1,7 @@
 // DOS services: drives, find first / find next, file date and attributes.
 #pragma once
 
-#include "pc/dosfind.h"
+#include "dos/dosfind.h"
 
 // The record find first and find next fill; the caller owns it and keeps it
 // untouched while a search is under way.

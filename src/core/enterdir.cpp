@@ -3,7 +3,7 @@
 
 #include "files/filelist.h"
 #include "pane.h"
-#include "pc/dosattr.h"
+#include "dos/dosattr.h"
 #include "state.h"
 
 #include <cstdio>

@@ -5,9 +5,9 @@
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "pc/dosenv.h"
-#include "pc/dosexec.h"
-#include "pc/dosfile.h"
+#include "dos/dosenv.h"
+#include "dos/dosexec.h"
+#include "dos/dosfile.h"
 #include "state.h"
 
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "console/video.h"
 #include "files/filelist.h"
 #include "frame.h"
-#include "pc/dosfile.h"
+#include "dos/dosfile.h"
 #include "state.h"
 
 #include <cstdio>

@@ -12,8 +12,8 @@
 #include "core/leave.h"
 #include "core/pane.h"
 #include "core/state.h"
-#include "pc/dosattr.h"
-#include "pc/dosfile.h"
+#include "dos/dosattr.h"
+#include "dos/dosfile.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/sort.h"
-#include "pc/dosfile.h"
+#include "dos/dosfile.h"
 #include "tree/dirtree.h"
 
 #include <algorithm>

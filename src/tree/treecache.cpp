@@ -6,7 +6,7 @@
 #include "console/video.h"
 #include "core/pane.h"
 #include "core/state.h"
-#include "pc/dosfile.h"
+#include "dos/dosfile.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
 

@@ -4,7 +4,7 @@
 #include "console/mouse.h"
 #include "console/video.h"
 #include "pc/keyboard.h"
-#include "pc/machine.h"
+#include "dos/pcboot.h"
 #include "pc/mouse.h"
 #include "support/screentext.h"
 

@@ -1,10 +1,10 @@
 // The DOS services the program calls: drive selection, find, file date and
 // attributes.
 #include "console/dos.h"
-#include "pc/dosattr.h"
-#include "pc/doserror.h"
-#include "pc/dosfile.h"
-#include "pc/machine.h"
+#include "dos/dosattr.h"
+#include "dos/doserror.h"
+#include "dos/dosfile.h"
+#include "dos/pcboot.h"
 #include "support/hostdir.h"
 
 #include <gtest/gtest.h>

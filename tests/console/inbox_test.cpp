@@ -6,7 +6,7 @@
 #include "console/video.h"
 #include "core/frame.h"
 #include "core/state.h"
-#include "pc/scripted.h"
+#include "support/script.h"
 #include "support/program.h"
 #include "support/screentext.h"
 

@@ -7,7 +7,7 @@
 #include "console/video.h"
 #include "core/state.h"
 #include "pc/keyboard.h"
-#include "pc/scripted.h"
+#include "support/script.h"
 #include "support/program.h"
 #include "support/screentext.h"
 

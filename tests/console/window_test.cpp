@@ -2,7 +2,7 @@
 #include "config/settings.h"
 #include "console/video.h"
 #include "console/window.h"
-#include "pc/machine.h"
+#include "dos/pcboot.h"
 #include "support/screentext.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "console/window.h"
 #include "core/frame.h"
 #include "core/state.h"
-#include "pc/machine.h"
+#include "dos/pcboot.h"
 #include "support/screentext.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "core/state.h"
 #include "console/keys.h"
 #include "core/zolt.h"
-#include "pc/scripted.h"
+#include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "support/screentext.h"

@@ -5,7 +5,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
-#include "pc/scripted.h"
+#include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "support/screentext.h"

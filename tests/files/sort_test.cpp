@@ -7,7 +7,7 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/sort.h"
-#include "pc/scripted.h"
+#include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "support/screentext.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 TEST(machine, dosrawkeygiveszerothenscancode) {
-  pcreset({});
+  machinereset({});
   kbdpush('a', false);
   kbdpush(187, true);    // F1
   kbdpush(0x82, false);  // a typed character above 127 arrives as itself
@@ -20,7 +20,7 @@ TEST(machine, dosrawkeygiveszerothenscancode) {
 }
 
 TEST(machine, keybufferholdsfifteenkeys) {
-  pcreset({});
+  machinereset({});
   for (int i = 0; i < KBDBUFKEYS; i++) EXPECT_TRUE(kbdpush('0' + i, false));
   EXPECT_FALSE(kbdpush('x', false));
   EXPECT_EQ(kbdpeek() & 0xFF, '0');
@@ -29,7 +29,7 @@ TEST(machine, keybufferholdsfifteenkeys) {
 }
 
 TEST(machine, scrollmovesonlytherectangle) {
-  pcreset({});
+  machinereset({});
   for (int r = 0; r < 25; r++) vram[(r * 80 + 5) * 2] = (uint8_t)('A' + r);
   vidscroll(0, 1, 0x17, 2, 5, 4, 5);  // up one line over rows 2-4, column 5
   EXPECT_EQ(screentext(1, 5, 1), "B");
@@ -43,7 +43,7 @@ TEST(machine, scrollmovesonlytherectangle) {
 }
 
 TEST(machine, teletypewrapsandscrolls) {
-  pcreset({});
+  machinereset({});
   vidsetcursorpos(0, 24, 78);
   vram[(24 * 80 + 78) * 2 + 1] = 0x07;
   for (char c : std::string("xyz")) vidteletype(c);
@@ -56,14 +56,14 @@ TEST(machine, teletypewrapsandscrolls) {
 }
 
 TEST(machine, statusporttogglesandcounts) {
-  pcreset({});
+  machinereset({});
   int a = inportb(PORTSTATUS) & 1, b = inportb(PORTSTATUS) & 1;
   EXPECT_NE(a, b);
   EXPECT_EQ(portreads, 2u);
 }
 
 TEST(machine, mousedriver) {
-  pcreset({});
+  machinereset({});
   EXPECT_EQ(msdreset(), 2);
   msdinput(3, 10, 4);
   int b, x, y;
@@ -80,30 +80,37 @@ TEST(machine, mousedriver) {
   msdhide();
   EXPECT_FALSE(msdpointer(&row, &col));
 
-  pcconfig nomouse;
+  machineconfig nomouse;
   nomouse.mouse = false;
-  pcreset(nomouse);
+  machinereset(nomouse);
   EXPECT_EQ(msdreset(), 0);
 }
 
 TEST(machine, monochromemode) {
-  pcconfig mono;
+  machineconfig mono;
   mono.mono = true;
-  pcreset(mono);
+  machinereset(mono);
   EXPECT_EQ(vidgetmode(), 7);
   EXPECT_EQ(peekb(SEGBIOS, BDAVIDEOMODE), 7);
   EXPECT_EQ(bda[BDACURSORSTART], 0x0B);
   EXPECT_EQ(bda[BDACURSOREND], 0x0C);
 }
 
-#include "pc/scripted.h"
+#include "frontend/scripted.h"
+
+// Starts program on a fresh machine under the scripted front end.
+static void machinerun(std::function<int()> program) {
+  scriptstop();
+  machinereset({});
+  scriptrun(std::move(program));
+}
 
 // A program that polls keyboard and mouse as the main loop does must be put
 // to sleep, not spin: count its polling turns between events.
 TEST(machine, pollingprogramsleepsbetweenevents) {
   static int turns, lastkey, lastbuttons;
   turns = lastkey = lastbuttons = 0;
-  scriptstart({}, [] {
+  machinerun([] {
     msdreset();
     for (;;) {
       turns++;
@@ -133,7 +140,7 @@ TEST(machine, pollingprogramsleepsbetweenevents) {
 }
 
 TEST(machine, stoppingawaitingprogram) {
-  scriptstart({}, [] {
+  machinerun([] {
     for (;;) dosrawkey();
     return 0;
   });

@@ -2,8 +2,8 @@
 // damaged files, on a temporary drive C:.
 #include "core/pane.h"
 #include "core/state.h"
-#include "pc/machine.h"
-#include "pc/scripted.h"
+#include "dos/pcboot.h"
+#include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "tree/dirtree.h"

@@ -1,9 +1,9 @@
 // The DOS environment: path variables in DOS form, names carried past the
 // host's shells, the program's changes, and the host form for children.
-#include "pc/doserror.h"
-#include "pc/dosenv.h"
-#include "pc/dospath.h"
-#include "pc/machine.h"
+#include "dos/doserror.h"
+#include "dos/dosenv.h"
+#include "dos/dospath.h"
+#include "dos/pcboot.h"
 #include "support/hostdir.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Tests of the terminal input decoder: the key and mouse forms of the common
 // terminals, sequences that arrive in pieces, terminal answers that must be
 // dropped whole, and garbage input.
-#include "pc/termkeys.h"
+#include "frontend/termkeys.h"
 
 #include <gtest/gtest.h>
 

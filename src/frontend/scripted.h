@@ -4,14 +4,13 @@
 // the mouse driver are read directly (the program waits meanwhile).
 #pragma once
 
-#include "machine.h"
-
 #include <functional>
 #include <string>
 
-// Starts program on a fresh machine with the given configuration and returns
-// when it first asks for input or ends.
-void scriptstart(const pcconfig &cfg, std::function<int()> program);
+// Ends a program still running, then starts program on its own thread and
+// returns when it first asks for input or ends. The caller has reset the
+// machine (tests/support/script.h does both).
+void scriptrun(std::function<int()> program);
 
 // Feeds one event and returns when the program asks for input again or
 // ends. Return false when the program did not take it (it has ended).

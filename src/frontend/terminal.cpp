@@ -9,10 +9,10 @@
 // into screen memory and console mode by writing to standard output.
 #include "terminal.h"
 
-#include "frontend.h"
-#include "keyboard.h"
-#include "machine.h"
-#include "mouse.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
 #include "termdraw.h"
 #include "termkeys.h"
 

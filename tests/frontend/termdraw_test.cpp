@@ -1,5 +1,5 @@
 // Attributes to SGR, glyphs, and sending only the changed cells.
-#include "pc/termdraw.h"
+#include "frontend/termdraw.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

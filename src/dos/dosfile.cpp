@@ -7,10 +7,11 @@
 #include "doserror.h"
 #include "dosexec.h"
 #include "dospath.h"
-#include "frontend.h"
-#include "keyboard.h"
-#include "machine.h"
-#include "screen.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pcboot.h"
+#include "pc/screen.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
 // DOS file services: handles, console, files, directories, attributes,
 // dates and disk figures over a temporary drive C: (and D: beside it).
-#include "pc/dosattr.h"
-#include "pc/doserror.h"
-#include "pc/dosfile.h"
-#include "pc/dospath.h"
-#include "pc/machine.h"
+#include "dos/dosattr.h"
+#include "dos/doserror.h"
+#include "dos/dosfile.h"
+#include "dos/dospath.h"
+#include "dos/pcboot.h"
 #include "pc/screen.h"
-#include "pc/scripted.h"
+#include "support/script.h"
 #include "support/hostdir.h"
 #include "support/screentext.h"
 

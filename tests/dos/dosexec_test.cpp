@@ -2,13 +2,13 @@
 // translation with hostile host names, the environment children see, the
 // directory and signals they start with; the printer; the directory-on-exit
 // file.
-#include "pc/doserror.h"
-#include "pc/dosexec.h"
-#include "pc/dosfile.h"
-#include "pc/dosnames.h"
-#include "pc/dospath.h"
-#include "pc/machine.h"
-#include "pc/scripted.h"
+#include "dos/doserror.h"
+#include "dos/dosexec.h"
+#include "dos/dosfile.h"
+#include "dos/dosnames.h"
+#include "dos/dospath.h"
+#include "dos/pcboot.h"
+#include "support/script.h"
 #include "support/hostdir.h"
 
 #include <algorithm>

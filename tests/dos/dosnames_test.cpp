@@ -1,8 +1,8 @@
 // 8.3 names, path resolution, drives and the escape rules.
-#include "pc/doserror.h"
-#include "pc/dosnames.h"
-#include "pc/dospath.h"
-#include "pc/machine.h"
+#include "dos/doserror.h"
+#include "dos/dosnames.h"
+#include "dos/dospath.h"
+#include "dos/pcboot.h"
 #include "support/hostdir.h"
 
 #include <algorithm>

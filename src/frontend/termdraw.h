@@ -3,7 +3,7 @@
 // screen memory holds. Pure routines; terminal.cpp does the writing.
 #pragma once
 
-#include "screen.h"
+#include "pc/screen.h"
 
 #include <cstdint>
 #include <string>

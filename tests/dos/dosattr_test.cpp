@@ -1,6 +1,6 @@
 // DOS attributes in host modes and user.DOSATTRIB, packed dates, sizes.
-#include "pc/dosattr.h"
-#include "pc/doserror.h"
+#include "dos/dosattr.h"
+#include "dos/doserror.h"
 #include "support/hostdir.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "cp437.h"
+#include "pc/cp437.h"
 
 enum { MODSHIFT = 1, MODALT = 2, MODCTRL = 4 };  // the modifiers that choose a PC code
 

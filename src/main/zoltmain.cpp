@@ -1,9 +1,9 @@
 // The host entry of the file manager: starts the terminal front end and the
 // virtual PC, runs the program and ends with its exit code.
 #include "core/zolt.h"
-#include "frontend.h"
-#include "machine.h"
-#include "terminal.h"
+#include "pc/frontend.h"
+#include "dos/pcboot.h"
+#include "frontend/terminal.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 
 #include "doserror.h"
 #include "dospath.h"
-#include "frontend.h"
+#include "pc/frontend.h"
 
 #include <cerrno>
 #include <csignal>

@@ -11,7 +11,7 @@
 #include "doserror.h"
 #include "dosnames.h"
 #include "dospath.h"
-#include "frontend.h"
+#include "pc/frontend.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Screen cells to terminal output.
 #include "termdraw.h"
 
-#include "cp437.h"
+#include "pc/cp437.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,9 +4,10 @@
 // fed. A program ends through feexit, which unwinds its thread.
 #include "scripted.h"
 
-#include "frontend.h"
-#include "keyboard.h"
-#include "mouse.h"
+#include "pc/frontend.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/mouse.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -107,9 +108,8 @@ void runprogram(std::function<int()> program) {
 
 }  // namespace
 
-void scriptstart(const pcconfig &cfg, std::function<int()> program) {
+void scriptrun(std::function<int()> program) {
   scriptstop();
-  pcreset(cfg);
   {
     std::lock_guard<std::mutex> held(script.lock);
     script.events.clear();

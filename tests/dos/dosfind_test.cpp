@@ -1,9 +1,9 @@
 // Find first / find next: templates, masks, order, nesting, errors.
-#include "pc/dosattr.h"
-#include "pc/doserror.h"
-#include "pc/dosfind.h"
-#include "pc/dospath.h"
-#include "pc/machine.h"
+#include "dos/dosattr.h"
+#include "dos/doserror.h"
+#include "dos/dosfind.h"
+#include "dos/dospath.h"
+#include "dos/pcboot.h"
 #include "support/hostdir.h"
 
 #include <cstring>

@@ -1,0 +1,29 @@
+// The virtual PC as a whole: the machine powered on and DOS started over
+// the host's directories, from one configuration.
+#pragma once
+
+#include "pc/machine.h"
+
+#include <string>
+
+struct pcconfig : machineconfig {
+  int dosmajor = 5;  // DOS version reported by function 30h
+  int dosminor = 0;
+  std::string drives;    // drive letters: "D=/mnt/usb:LABEL;E=/srv" (ZOLT_DRIVES)
+  std::string startdir;  // host directory of C: unless drives maps it; "" = the working directory
+  bool showdotfiles = false;  // host dot-files appear as hidden entries (ZOLT_SHOWDOT)
+  char **hostenv =
+      nullptr;  // host environment the DOS environment is built from; null = the process's
+};
+
+extern pcconfig pccfg;  // configuration of the running machine
+
+// Puts every part of the virtual PC back to power-on state with the given
+// configuration and starts DOS. Called by the host entry and before every
+// test scenario.
+void pcreset(const pcconfig &cfg);
+
+// Reads the machine's configuration from the host environment (ZOLT_MONO,
+// ZOLT_MOUSE, ZOLT_DOSVER, ZOLT_DRIVES, ZOLT_SHOWDOT). Used by the host
+// entry of both programs.
+pcconfig pcconfigfromenv();
