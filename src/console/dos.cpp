@@ -7,14 +7,21 @@
 
 int getdrive() { return dosgetdrive(); }
 
+// A letter below the count of logical drives may still name no drive:
+// DOS then leaves the current one, which the check afterwards sees.
 int selectdrive(int drive) {
   int before = dosgetdrive();
   int count = dosselectdrive(drive);
-  if (count <= drive) {
+  if (count <= drive || dosgetdrive() != drive) {
     dosselectdrive(before);
     return 0;
   }
   return 1;
+}
+
+void pathslashes(char *path) {
+  for (; *path; path++)
+    if (*path == '/') *path = '\\';
 }
 
 int findfirst(const char *pattern, int attr, findrecord *rec) {

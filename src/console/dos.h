@@ -15,6 +15,10 @@ int setfiletime(const char *path, unsigned time, unsigned date);
 int touchfile(const char *path);
 int setattributes(const char *path, int attr);
 
+// Turns every '/' of a typed path into '\\', as DOS itself takes both.
+// Every path the user types goes through it once, where it enters.
+void pathslashes(char *path);
+
 // Writes text to standard output as a program's text-mode output does:
 // each "\n" goes out as CR LF.
 void conputs(const char *text);

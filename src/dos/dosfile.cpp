@@ -27,7 +27,7 @@
 constexpr int DOSHANDLES = 20;              // handles a program can hold
 constexpr unsigned DOSLINEMAX = 127;        // characters in one typed console line
 constexpr unsigned DOSSECTOR = 512;         // bytes per sector reported by 36h
-constexpr unsigned DOSMAXSPC = 64;          // largest number of sectors per cluster
+constexpr unsigned DOSMAXFIELD = 32768;     // largest sectors per cluster and bytes per sector
 constexpr uint64_t DOSMAXCLUSTERS = 65535;  // most clusters a drive reports
 
 enum { HFREE, HCONSOLE, HAUX, HPRINTER, HFILE };  // what a handle stands for
@@ -320,6 +320,7 @@ int dosmkdir(const char *path) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (n.exists) return DOSEACCESS;
+  if (n.dospath.size() > DOSDIRMAX) return DOSENOPATH;
   if (mkdir(n.hostpath.c_str(), 0777) != 0) return doshosterror(errno, DOSENOPATH);
   dosdirchanged(dosparentdir(n.hostpath));
   return 0;
@@ -349,9 +350,13 @@ int dosrmdir(const char *path) {
   return 0;
 }
 
+// A directory the host lets us neither list nor search cannot be a current
+// directory; nor can one whose path is too long for DOS.
 int doschdir(const char *path) {
   dosname n;
   if (dosresolve(path, &n) != 0 || !n.exists || !n.isdir) return DOSENOPATH;
+  if (n.dospath.size() > DOSDIRMAX || access(n.hostpath.c_str(), R_OK | X_OK) != 0)
+    return DOSENOPATH;
   dosdrives[n.drive].cwd = n.dospath;
   return 0;
 }
@@ -360,7 +365,7 @@ int dosgetcwd(int drive, char *buf) {
   int d = drive == 0 ? doscurdrive : drive - 1;
   if (d < 0 || d >= DOSDRIVES || !dosdrives[d].mapped) return DOSEDRIVE;
   const std::string &cwd = dosdrives[d].cwd;
-  snprintf(buf, 64, "%s", cwd.c_str() + (cwd[0] == '\\' ? 1 : 0));
+  snprintf(buf, DOSDIRMAX, "%s", cwd.c_str() + (cwd[0] == '\\' ? 1 : 0));
   return 0;
 }
 
@@ -385,12 +390,22 @@ int dossetattr(const char *path, int attr) {
 
 void dosdiskfigures(uint64_t totalbytes, uint64_t freebytes, unsigned *sectorspercluster,
                     unsigned *freeclusters, unsigned *bytespersector, unsigned *totalclusters) {
-  unsigned spc = 1;
-  while (spc < DOSMAXSPC && totalbytes / ((uint64_t)DOSSECTOR * spc) > DOSMAXCLUSTERS) spc *= 2;
-  uint64_t cluster = (uint64_t)DOSSECTOR * spc;
+  // Clusters grow (sectors per cluster, then bytes per sector, each to at
+  // most 32768) until the disk fits in 65535 of them: each field stays 16
+  // bits while their product reaches 64 TB.
+  unsigned spc = 1, bps = DOSSECTOR;
+  while (totalbytes / ((uint64_t)bps * spc) > DOSMAXCLUSTERS) {
+    if (spc < DOSMAXFIELD)
+      spc *= 2;
+    else if (bps < DOSMAXFIELD)
+      bps *= 2;
+    else
+      break;
+  }
+  uint64_t cluster = (uint64_t)bps * spc;
   uint64_t total = std::min(totalbytes / cluster, DOSMAXCLUSTERS);
   *sectorspercluster = spc;
-  *bytespersector = DOSSECTOR;
+  *bytespersector = bps;
   *totalclusters = (unsigned)total;
   *freeclusters = (unsigned)std::min(freebytes / cluster, total);
 }

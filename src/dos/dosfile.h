@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// The longest directory path, from the root with its leading backslash:
+// DOS refuses to enter or make a directory whose path is longer.
+constexpr int DOSDIRMAX = 79;
+
 constexpr int DOSSTDIN = 0, DOSSTDOUT = 1, DOSSTDERR = 2, DOSSTDAUX = 3, DOSSTDPRN = 4;
 
 int dosopen(const char *path, int mode, int *handle);    // 3Dh: mode 0 read, 1 write, 2 both
@@ -20,7 +24,7 @@ int dosrename(const char *from, const char *to);              // 56h
 int dosmkdir(const char *path);                               // 39h
 int dosrmdir(const char *path);                               // 3Ah
 int doschdir(const char *path);                               // 3Bh
-int dosgetcwd(int drive, char *buf);  // 47h: drive 0 current, 1 A; 64 bytes, no leading '\\'
+int dosgetcwd(int drive, char *buf);  // 47h: drive 0 current, 1 A; DOSDIRMAX bytes, no leading '\\'
 int dosgetattr(const char *path, int *attr);  // 4300h
 int dossetattr(const char *path, int attr);   // 4301h
 int dosfreespace(int drive, unsigned *sectorspercluster, unsigned *freeclusters,

@@ -61,7 +61,7 @@ void fillrecord(int attr, const struct stat &st, const char *name) {
   dospacktime(st.st_mtime, &date, &time);
   dta->date = (uint16_t)date;
   dta->time = (uint16_t)time;
-  dta->size = attr & DOSADIR ? 0 : dosclampsize(st.st_size);
+  dta->size = attr & (DOSADIR | DOSAVOLUME) ? 0 : dosclampsize(st.st_size);
   snprintf(dta->name, sizeof dta->name, "%s", name);
 }
 

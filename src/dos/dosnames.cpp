@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -93,7 +94,7 @@ void assignaliases(const std::string &hostdir, const std::vector<std::string> &n
     auto it = known.find(host);
     if (it != known.end() && !taken.count(it->second)) {
       taken.insert(it->second);
-      entries.push_back({host, {}, host[0] == '.'});
+      entries.push_back({host, {}, host[0] == '.', false});
       snprintf(entries.back().dos, sizeof entries.back().dos, "%s", it->second.c_str());
     } else {
       fresh.push_back(host);
@@ -110,7 +111,7 @@ void assignaliases(const std::string &hostdir, const std::vector<std::string> &n
     } while (taken.count(alias));
     taken.insert(alias);
     known[host] = alias;
-    entries.push_back({host, {}, host[0] == '.'});
+    entries.push_back({host, {}, host[0] == '.', false});
     snprintf(entries.back().dos, sizeof entries.back().dos, "%s", alias.c_str());
   }
 }
@@ -141,7 +142,7 @@ void buildtable(const std::string &hostdir, std::vector<std::string> names, dosd
   std::set<std::string> taken;
   for (auto &[dos, host] : plain) {
     taken.insert(dos);
-    table->entries.push_back({host, {}, false});
+    table->entries.push_back({host, {}, false, false});
     snprintf(table->entries.back().dos, sizeof table->entries.back().dos, "%s", dos.c_str());
   }
   assignaliases(hostdir, needy, taken, table->entries);
@@ -149,17 +150,43 @@ void buildtable(const std::string &hostdir, std::vector<std::string> names, dosd
             [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
 }
 
+// The root of the drive a host directory lies on: the longest mapped root
+// that holds it, or "" when none does.
+std::string driverootof(const std::string &hostdir) {
+  const std::string *best = nullptr;
+  for (const dosdrive &d : dosdrives) {
+    if (!d.mapped || hostdir.compare(0, d.root.size(), d.root) != 0) continue;
+    if (hostdir.size() > d.root.size() && hostdir[d.root.size()] != '/' && d.root != "/") continue;
+    if (!best || d.root.size() > best->size()) best = &d.root;
+  }
+  return best ? *best : "";
+}
+
 // Reads the host names of a directory; false with *err set on failure.
-bool readnames(const std::string &hostdir, std::vector<std::string> *names, int *err) {
+// Symbolic links that lead out of the drive are left out: for the program
+// they do not exist. The names of the other links go into links.
+bool readnames(const std::string &hostdir, std::vector<std::string> *names,
+               std::set<std::string> *links, int *err) {
   DIR *d = opendir(hostdir.c_str());
   if (!d) {
     *err = errno == ENOENT || errno == ENOTDIR ? DOSENOPATH : DOSEACCESS;
     return false;
   }
+  std::string root = driverootof(hostdir);
   while (struct dirent *e = readdir(d)) {
     if (e->d_name[0] == '.' &&
         (!dosshowdotfiles || !strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")))
       continue;
+    bool link = e->d_type == DT_LNK;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st;
+      link = fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    }
+    if (link) {
+      std::string path = hostdir == "/" ? "/" + std::string(e->d_name) : hostdir + "/" + e->d_name;
+      if (root.empty() || !doswithinroot(root, path)) continue;
+      links->insert(e->d_name);
+    }
     names->push_back(e->d_name);
   }
   closedir(d);
@@ -201,13 +228,15 @@ const dosdirtable *dosnametable(const std::string &hostdir, int *err) {
       it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
     return &it->second.table;
   std::vector<std::string> names;
-  if (!readnames(hostdir, &names, err)) return nullptr;
+  std::set<std::string> links;
+  if (!readnames(hostdir, &names, &links, err)) return nullptr;
   cachedtable &c = tables[hostdir];
   c.mtime = st.st_mtim;
   c.ino = st.st_ino;
   c.dev = st.st_dev;
   c.stale = false;
   buildtable(hostdir, std::move(names), &c.table);
+  for (dosentry &e : c.table.entries) e.link = links.count(e.host) != 0;
   return &c.table;
 }
 

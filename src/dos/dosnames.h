@@ -19,6 +19,7 @@ struct dosentry {
   std::string host;  // host name
   char dos[13];      // DOS name, "NAME.EXT"
   bool dotfile;      // the host name starts with '.'
+  bool link;         // a symbolic link (one that stays within the drive)
 };
 
 struct dosdirtable {
@@ -26,7 +27,8 @@ struct dosdirtable {
 };
 
 // The table of a host directory, or null when it cannot be read (*err is
-// then the DOS error). Valid until the next call.
+// then the DOS error). Symbolic links that lead out of the drive holding
+// the directory are not in it. Valid until the next call.
 const dosdirtable *dosnametable(const std::string &hostdir, int *err);
 
 // Finds a name (DOS name or host name, without regard to case) in a table.

@@ -74,8 +74,7 @@ static std::string joinhost(const std::string &dir, const std::string &name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// True when a host path lies within root (after following links).
-static bool withinroot(const std::string &root, const std::string &path) {
+bool doswithinroot(const std::string &root, const std::string &path) {
   char buf[PATH_MAX];
   if (!realpath(path.c_str(), buf)) return true;  // a dangling link reaches nothing
   size_t n = root.size();
@@ -106,10 +105,13 @@ static std::vector<std::string> components(const dosdrive &d, const char *path) 
 }
 
 // A name cut to 8.3 as DOS cuts what it is given: the base to 8 and the
-// extension to 3 characters ("LONGFILENAME.TEXT" is LONGFILE.TEX).
+// extension to 3 characters ("LONGFILENAME.TEXT" is LONGFILE.TEX). A name
+// with a second dot is no DOS name and stays as it is (no lookup matches
+// it and nothing is made under it).
 static std::string dostruncate(const std::string &name) {
   size_t dot = name.find('.');
   if (dot == std::string::npos) return name.substr(0, 8);
+  if (name.find('.', dot + 1) != std::string::npos) return name;
   return name.substr(0, std::min<size_t>(dot, 8)) + "." + name.substr(dot + 1, 3);
 }
 
@@ -125,7 +127,8 @@ static int stepinto(const dosdrive &d, const std::string &hostdir, const std::st
   if (!e) return DOSENOFILE;
   *hostpath = joinhost(hostdir, e->host);
   *dosbase = e->dos;
-  return withinroot(d.root, *hostpath) ? 0 : DOSEACCESS;
+  // A link checked when the table was read may have been replaced since.
+  return !e->link || doswithinroot(d.root, *hostpath) ? 0 : DOSEACCESS;
 }
 
 static bool hostisdir(const std::string &path) {

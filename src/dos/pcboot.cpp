@@ -13,15 +13,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 pcconfig pccfg;  // configuration of the running machine
 
 // A start directory below a drive's root becomes that drive's current
-// directory, and the drive the current one, as DOS would have it.
+// directory, and the drive the current one, as DOS would have it; one
+// whose DOS path is too long to be current leaves the root current.
 static void startincurrentdir(const std::string &start) {
   std::string dos;
-  if (!doshostpath(start, &dos) || dos.size() < 3) return;
+  if (!doshostpath(start, &dos) || dos.size() < 3 || dos.size() - 2 > DOSDIRMAX) return;
   doscurdrive = dos[0] - 'A';
   dosdrives[doscurdrive].cwd = dos.substr(2);
 }
@@ -65,4 +67,23 @@ pcconfig pcconfigfromenv() {
     }
   }
   return cfg;
+}
+
+static bool hostisdirectory(const std::string &path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string pcstartarg(const char *arg, pcconfig *cfg) {
+  std::string given = arg;
+  size_t slash = given.rfind('/');
+  if (slash == std::string::npos) return given;
+  if (hostisdirectory(given)) {
+    cfg->startdir = given;
+    return "";
+  }
+  std::string dir = slash == 0 ? "/" : given.substr(0, slash);
+  if (!hostisdirectory(dir)) return given;
+  cfg->startdir = dir;
+  return given.substr(slash + 1);
 }

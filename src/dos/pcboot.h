@@ -27,3 +27,12 @@ void pcreset(const pcconfig &cfg);
 // ZOLT_MOUSE, ZOLT_DOSVER, ZOLT_DRIVES, ZOLT_SHOWDOT). Used by the host
 // entry of both programs.
 pcconfig pcconfigfromenv();
+
+// Takes the program's argument as the host shell gives it. One that names
+// an existing host directory by a host path (it holds '/': "/etc",
+// "../src", "~/notes" after the shell's expansion), or such a directory
+// followed by a last part ("/usr/include/*.h"), makes that directory the
+// start directory of cfg, as if the program had been started there, and
+// leaves the last part, if any, as the DOS argument. Any other argument is
+// a DOS one and is returned unchanged. Used by the host entry.
+std::string pcstartarg(const char *arg, pcconfig *cfg);

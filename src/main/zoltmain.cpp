@@ -6,12 +6,16 @@
 #include "frontend/terminal.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char **argv) {
-  pcreset(pcconfigfromenv());
+  pcconfig cfg = pcconfigfromenv();
+  std::string arg = argc > 1 ? pcstartarg(argv[1], &cfg) : "";
+  pcreset(cfg);
   if (!termstart(true)) {
     fprintf(stderr, "zolt: standard input and output must be a terminal\n");
     return 1;
   }
-  feexit(zoltmain(argc, argv));
+  char *dosargv[] = {argv[0], arg.data(), nullptr};
+  feexit(zoltmain(arg.empty() ? 1 : 2, dosargv));
 }

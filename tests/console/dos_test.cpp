@@ -32,7 +32,7 @@ TEST_F(dosservices, selectdrive) {
   EXPECT_EQ(getdrive(), 4);
   EXPECT_EQ(selectdrive(25), 0);
   EXPECT_EQ(getdrive(), 4);
-  EXPECT_NE(selectdrive(3), 0);  // D: is below the count but unmapped: the drive stays
+  EXPECT_EQ(selectdrive(3), 0);  // D: is below the count but unmapped: refused
   EXPECT_EQ(getdrive(), 4);
 }
 

@@ -348,25 +348,31 @@ TEST_F(dosfiletest, getandsetattr) {
   EXPECT_EQ(attr, DOSASYSTEM);
 }
 
+// The three 16-bit fields, multiplied in 64 bits, carry the real size of
+// any disk up to 64 TB.
 TEST(dosdiskfigures, clustersstaywithindosrange) {
   const struct {
     uint64_t total, free;
-    unsigned spc, freecl, totalcl;
+    unsigned spc, bps, freecl, totalcl;
   } rows[] = {
-      {1474560, 730112, 1, 1426, 2880},                        // 1.44 MB floppy
-      {2040109465ULL, 1020054732ULL, 64, 31129, 62259},        // 1.9 GB
-      {3000000000000ULL, 2000000000000ULL, 64, 65535, 65535},  // 3 TB: both capped
-      {3000000000000ULL, 1000000, 64, 30, 65535},
-      {67107840, 67107840, 2, 65535, 65535},  // exactly the most clusters of 2 sectors
-      {67108864, 0, 4, 0, 32768},             // one more takes 4 sectors
+      {1474560, 730112, 1, 512, 1426, 2880},                  // 1.44 MB floppy
+      {2040109465ULL, 1020054732ULL, 64, 512, 31129, 62259},  // 1.9 GB
+      {67107840, 67107840, 2, 512, 65535, 65535},  // exactly the most clusters of 2 sectors
+      {67108864, 0, 4, 512, 0, 32768},             // one more takes 4 sectors
+      {252000000000ULL, 100000000000ULL, 8192, 512, 23841, 60081},  // 252 GB
+      {3000000000000ULL, 1000000, 32768, 2048, 0, 44703},           // 3 TB: larger sectors
+      {100000000000000ULL, 1, 32768, 32768, 0, 65535},              // 100 TB: capped
   };
   for (auto &r : rows) {
     unsigned spc = 0, freecl = 0, bps = 0, totalcl = 0;
     dosdiskfigures(r.total, r.free, &spc, &freecl, &bps, &totalcl);
-    EXPECT_EQ(bps, 512u);
+    EXPECT_EQ(bps, r.bps) << r.total;
     EXPECT_EQ(spc, r.spc) << r.total;
     EXPECT_EQ(totalcl, r.totalcl) << r.total;
     EXPECT_EQ(freecl, r.freecl) << r.total;
+    if (r.total < 64000000000000ULL) {  // within a cluster of the real size
+      EXPECT_LT(r.total - (uint64_t)totalcl * spc * bps, (uint64_t)spc * bps) << r.total;
+    }
   }
 }
 

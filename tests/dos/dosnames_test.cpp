@@ -168,10 +168,13 @@ TEST(dospath, symlinksleavingarootarenotfollowed) {
   ASSERT_EQ(symlink((h.path + "/in").c_str(), (h.path + "/inner").c_str()), 0);
   pcreset(drivec(h));
   dosname n;
-  EXPECT_EQ(dosresolve("OUT\\SECRET.TXT", &n), DOSEACCESS);
+  // Links that lead out are not there at all; nothing can be made in their place.
+  EXPECT_EQ(dosresolve("OUT\\SECRET.TXT", &n), DOSENOPATH);
   EXPECT_EQ(dosresolve("SEC", &n), DOSEACCESS);
+  EXPECT_EQ(dosresolve("OUT", &n), DOSEACCESS);
   EXPECT_EQ(dosresolve("INNER", &n), 0);  // a link within the drive is followed
   EXPECT_TRUE(n.isdir);
+  EXPECT_EQ(names(h.path), (std::map<std::string, std::string>{{"in", "IN"}, {"inner", "INNER"}}));
 }
 
 TEST(dospath, drivesandhostpaths) {
