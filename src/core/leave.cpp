@@ -33,7 +33,7 @@ static void returntostart() {
   }
 }
 
-void leave(int tostart) {
+void leave(int tostart, int code) {
   flushkeys();
   if (mousepresent) mousehide();
   setvideomode(startvideomode);
@@ -53,5 +53,5 @@ void leave(int tostart) {
     conputs(text);
     dosleavehere();
   }
-  dosexit(0);
+  dosexit(code);
 }

@@ -32,15 +32,7 @@ static const char FATALEND[] = "Sorry, that's a fatal error - I can't continue";
 // Tells the user the scan cannot go on and ends the program.
 [[noreturn]] static void treefatal(const char *line1) {
   msgbox(2, line1, FATALEND);
-  leave(1);
-}
-
-// Enters dir for the scan; what names the step ("log into", "return to").
-static void treeenter(const char *dir, const char *what) {
-  if (doschdir(dir) == 0) return;
-  char text[PATHMAX + 40];
-  snprintf(text, sizeof text, "Oh oh, I couldn't %s %s", what, dir);
-  treefatal(text);
+  leave(1, 1);
 }
 
 // A zero-filled node, or the fatal message when memory has run out.
@@ -66,10 +58,14 @@ static int treeaddnode(const char *dirpath, const char *name, int depth, int nex
 }
 
 // Every subdirectory of a depth-6 directory is recorded at depth 7, not
-// only the first one; nodes at depth 7 are not looked into.
+// only the first one; nodes at depth 7 are not looked into. A directory
+// that cannot be entered (the host does not let us read it, or it vanished
+// meanwhile) is ordinary here: its node stays, without a subtree. Each
+// level's search lives in its own record, so it goes on even when the
+// directory above could not be entered again.
 int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
   if (next >= TREEMAX) return TREEFULL;
-  treeenter(dirpath, "log into");
+  if (doschdir(dirpath) != 0) return next;
   findrecord rec;  // this level's own search, untouched by the deeper ones
   for (int rc = findfirst("*.*", 0xFF, &rec); rc == 0; rc = findnext(&rec)) {
     if (rec.name[0] == '.' || !(rec.attr & DOSADIR)) continue;
@@ -82,14 +78,11 @@ int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
     if (depth < TREESCANDEPTH) next = scandir(dirpath, child, depth + 1, next);
     if (next == TREEFULL) break;
   }
-  treeenter(returnpath, "return to");
+  doschdir(returnpath);
   return next;
 }
 
-// Compares two tree paths: a backslash is lower than any other character,
-// other characters compare as signed bytes, and a path is lower than every
-// longer path it begins. Negative when a comes first, 0 only when equal.
-static int treepathcmp(const char *a, const char *b) {
+int treepathcmp(const char *a, const char *b) {
   for (; *a && *b; a++, b++) {
     if (*a == *b) continue;
     if (*a == '\\') return -1;
@@ -118,6 +111,12 @@ void sorttree() {
 }
 
 void treelines() {
+  treemakelines();
+  writetreefile();
+}
+
+void treemakelines() {
+  if (dirtree[0]) snprintf(dirtree[0]->line, sizeof dirtree[0]->line, "%c:\\", 'A' + curdrive);
   uint8_t levelflag[128] = {};  // sibling flag of the latest node met at each depth
   for (int i = 1; i <= treepane.last; i++) {
     dirinfo *node = dirtree[i];
@@ -132,7 +131,6 @@ void treelines() {
                node->name);
     snprintf(node->line, sizeof node->line, "%.*s", LINEMAX, text);
   }
-  writetreefile();
 }
 
 void drawdirline(int index, int row) {

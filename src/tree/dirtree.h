@@ -34,7 +34,8 @@ void loadtree();
 // table position next on at the given depth, changing the current
 // directory while it runs and back to returnpath at the end. Returns the
 // next free position, or TREEFULL when the table filled. A directory that
-// cannot be entered or re-entered is fatal. Called by loadtree.
+// cannot be entered is recorded without its subdirectories. Called by
+// loadtree.
 int scandir(const char *returnpath, const char *dirpath, int depth, int next);
 
 // Sorts nodes 1 to last by path so that every subtree follows its
@@ -42,9 +43,20 @@ int scandir(const char *returnpath, const char *dirpath, int depth, int next);
 // changed (scan, new directory, rename).
 void sorttree();
 
-// Rebuilds the display line of nodes 1 to last from the sibling flags.
-// Called after every change of the table.
+// Rebuilds the display lines (treemakelines), then rewrites the tree cache
+// file. Called after every change of the table.
 void treelines();
+
+// Rebuilds the display line of the root (its drive) and of nodes 1 to last
+// from the sibling flags. Called by treelines and after the tree was read
+// from the cache file.
+void treemakelines();
+
+// Compares two tree paths: a backslash is lower than any other character,
+// other characters compare as signed bytes, and a path is lower than every
+// longer path it begins. Negative when a comes first, 0 only when equal.
+// The order of the table; the cache reader checks it.
+int treepathcmp(const char *a, const char *b);
 
 // Marks the node of curpath, scrolls it into view and places the tree
 // pane's cursor on it; redraw non-zero repaints the whole pane. Called by

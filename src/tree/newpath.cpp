@@ -7,6 +7,7 @@
 #include "console/inbox.h"
 #include "console/msgbox.h"
 #include "console/video.h"
+#include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
@@ -34,7 +35,7 @@ static void pathupper(char *text) {
 // Puts the current directory of the current drive, from the root and in
 // upper case, in dir (PATHMAX bytes).
 static void pathcurrent(char *dir) {
-  char cwd[64] = "";
+  char cwd[DOSDIRMAX] = "";
   dosgetcwd(0, cwd);
   cwd[sizeof cwd - 1] = 0;
   snprintf(dir, PATHMAX, "\\%s", cwd);
@@ -105,13 +106,17 @@ int newpath(const char *entry, int forced) {
   } else {
     snprintf(work, sizeof work, "%s", entry);
   }
+  pathslashes(work);
   pathupper(work);
   pathtopborder();
   int drivechanged = 0;
   const char *rest = work;
   if (work[0] && work[1] == ':') {
     if (work[0] != 'A' + curdrive || forced) {
-      if (pathdrive(work[0])) return 1;
+      if (pathdrive(work[0])) {
+        showpath(0, 79);  // nothing changed: the header as it was
+        return 1;
+      }
       drivechanged = 1;
     }
     rest = work + 2;
@@ -143,7 +148,7 @@ static int makedirask(const char *parentname, char *name) {
   for (;;) {
     name[0] = 0;
     if (inbox(prompt, name, 80, nullptr)) return 1;
-    if (!strchr(name, '\\')) break;
+    if (!strpbrk(name, "\\/")) break;
     msgbox(2, "Please enter the subdirectory name only", "(ie. do not specify the full path)");
   }
   pathupper(name);
@@ -151,18 +156,11 @@ static int makedirask(const char *parentname, char *name) {
   return 0;
 }
 
-// Appends the directory name just made in the current directory to the
-// file list, sorts it and shows the new count. Returns 0, or 1 after the
-// message when DOS cannot find it.
-static int makedirlist(const char *name) {
-  findrecord rec;
-  if (findfirst(name, 0xFF, &rec) != 0) {
-    msgbox(2, "Oh,oh - something's wrong - I can't find the dir I just made",
-           "That shouldn't happen!  Please let Vantor know what happened");
-    return 1;
-  }
+// Appends the directory just made in the current directory, as DOS found
+// it, to the file list, sorts it and shows the new count.
+static void makedirlist(const findrecord *rec) {
   int index = filelist.count;
-  if (makeentry(&rec, index, 1) == 0) {
+  if (makeentry(rec, index, 1) == 0) {
     filelist.count++;
     filepane.last = (uint16_t)index;
     if (filepane.bottom < TREEROWS - 1 && index > 0) filepane.bottom++;
@@ -171,7 +169,18 @@ static int makedirlist(const char *name) {
   char count[8];
   snprintf(count, sizeof count, "%4d", filelist.count);
   winputs(mainwindow, 1, 74, count, settings.normal);
-  return 0;
+}
+
+// Finds the directory just made at path, whose name DOS may have cut to
+// 8.3 as it made it. Returns 0 with its entry, or 1 after the message when
+// DOS cannot find it: the directory is then removed again, so that none
+// exists that neither the tree nor the list shows.
+static int makedirfound(const char *path, findrecord *rec) {
+  if (findfirst(path, 0x16, rec) == 0 && (rec->attr & 0x10)) return 0;
+  dosrmdir(path);
+  msgbox(2, "Oh,oh - something's wrong - I can't find the dir I just made",
+         "That shouldn't happen!  Please let Vantor know what happened");
+  return 1;
 }
 
 // The index of the node of path, or NOCURNODE.
@@ -226,12 +235,15 @@ void makedir() {
   if (makedirask(parentname, name)) return;
   char path[PATHMAX + INBOXMAX + 2];  // room for any name, checked against a node below
   snprintf(path, sizeof path, "%s%s%s", parentpath, parentpath[1] ? "\\" : "", name);
+  findrecord rec;
   if (strlen(path) >= sizeof node->path || dosmkdir(path) != 0) {
-    msgbox(2, "I was unable to create", path);
+    msgbox(2, "I was unable to create", msgboxfit(path));
     return;
   }
-  if ((parent == curnode || !node) && makedirlist(name)) return;
-  if (node) makedirnode(node, name, path);
+  if (makedirfound(path, &rec)) return;
+  snprintf(path, sizeof path, "%s%s%s", parentpath, parentpath[1] ? "\\" : "", rec.name);
+  if (parent == curnode || !node) makedirlist(&rec);
+  if (node) makedirnode(node, rec.name, path);
 }
 
 void newpathreset() { pathrecall[0] = 0; }

@@ -45,26 +45,67 @@ void writetreefile() {
 }
 
 // Makes a record read from the file safe to use: every string ends within
-// its field and the flags are 0 or 1. Returns 1 when the record is sound
-// (depth 0 to 127, path from the root), 0 when reading must stop at it.
-static int treerecordsound(dirinfo *node) {
+// its field and the flags are 0 or 1.
+static void treerecordclean(dirinfo *node) {
   node->path[sizeof node->path - 1] = 0;
   node->name[sizeof node->name - 1] = 0;
   node->line[sizeof node->line - 2] = 0;  // a display line holds at most 32 characters
   node->sibling = node->sibling != 0;
   node->mark = node->mark != 0;
-  return node->depth >= 0 && node->path[0] == '\\';
 }
 
-// Reads whole, sound records into the table from index 0, at most the
-// table's size. Returns the number read.
+// 1 when path is a backslash and depth names (at most 12 characters each,
+// none empty, "." or ".."), the last of them name.
+static int treepathsound(const char *path, int depth, const char *name) {
+  if (path[0] != '\\') return 0;
+  int parts = 0;
+  for (const char *p = path + 1; *p;) {
+    const char *end = strchr(p, '\\');
+    size_t len = end ? (size_t)(end - p) : strlen(p);
+    if (len == 0 || len > 12 || !strncmp(p, ".", len) || !strncmp(p, "..", len)) return 0;
+    parts++;
+    if (!end) return parts == depth && !strcmp(p, name);
+    p = end + 1;
+  }
+  return 0;
+}
+
+// 1 when node can follow the count nodes read so far in a sound tree: the
+// root first; then nodes in the table's order, each one level below the
+// nearest earlier node that is not deeper, and named below its path.
+static int treerecordfits(const dirinfo *node, int count) {
+  if (count == 0) return node->depth == 0 && !strcmp(node->path, "\\");
+  const dirinfo *prev = dirtree[count - 1];
+  if (node->depth < 1 || node->depth > prev->depth + 1) return 0;
+  if (!treepathsound(node->path, node->depth, node->name)) return 0;
+  if (treepathcmp(prev->path, node->path) >= 0) return 0;
+  const dirinfo *parent = dirtree[0];
+  for (int i = count - 1; i > 0; i--) {
+    if (dirtree[i]->depth < node->depth) {
+      parent = dirtree[i];
+      break;
+    }
+  }
+  size_t n = strlen(parent->path);
+  if (parent->depth != node->depth - 1) return 0;
+  if (n == 1) return 1;  // below the root
+  return !strncmp(node->path, parent->path, n) && node->path[n] == '\\';
+}
+
+// Reads whole records into the table from index 0 while they form a sound
+// tree, at most the table's size. Returns the number read.
 static int treereadrecords(int handle) {
   int count = 0;
   while (count < TREEMAX) {
     dirinfo *node = new (std::nothrow) dirinfo{};
     if (!node) break;
     unsigned got = 0;
-    if (dosread(handle, node, RECORD, &got) != 0 || got != RECORD || !treerecordsound(node)) {
+    if (dosread(handle, node, RECORD, &got) != 0 || got != RECORD) {
+      delete node;
+      break;
+    }
+    treerecordclean(node);
+    if (!treerecordfits(node, count)) {
       delete node;
       break;
     }
@@ -83,13 +124,17 @@ int readtreefile() {
   dosclose(handle);
   if (count == 0) return 1;  // nothing usable: the drive is scanned
   treepane.last = (uint16_t)(count - 1);
+  // A file cut short or damaged part-way leaves a sound tree whose flags
+  // and lines may speak of nodes that were not read: derive them again.
+  sorttree();
+  treemakelines();
   return 0;
 }
 
 void refreshtree() {
   char name[CACHENAME];
   if (!treecachename(name)) dosdelete(name);
-  char dir[64] = "";
+  char dir[DOSDIRMAX] = "";
   dosgetcwd(0, dir);
   dir[sizeof dir - 1] = 0;
   char entry[sizeof dir + 3];
