@@ -66,3 +66,21 @@ void showpath(int first, int last) {
   int len = (int)strlen(text);
   winputs(mainwindow, 0, first + (last - first) / 2 - len / 2, text, settings.normal | 0x08);
 }
+
+void fmtfigure(char *text, int width, int64_t value) {
+  static const char units[] = " KMGT";
+  uint64_t bytes = value > 0 ? (uint64_t)value : 0, shown = bytes;
+  char digits[24];
+  int u = 0, n = snprintf(digits, sizeof digits, "%llu", (unsigned long long)shown);
+  while (n + (u > 0) > width && u < 4) {
+    u++;
+    shown = (bytes + (1ULL << (10 * u - 1))) >> (10 * u);
+    n = snprintf(digits, sizeof digits, "%llu", (unsigned long long)shown);
+  }
+  int pad = width - n - (u > 0);
+  if (pad < 0) pad = 0;
+  memset(text, ' ', pad);
+  memcpy(text + pad, digits, n);
+  if (u > 0) text[pad + n] = units[u];
+  text[pad + n + (u > 0)] = 0;
+}

@@ -24,9 +24,9 @@ constexpr int PANEROWS = 19;    // rows of a pane (a page)
 paneinfo filepane;              // the file pane (right)
 paneinfo treepane;              // the tree pane (left)
 painter treepainter = nullptr;  // the tree pane's painter; null until the tree is built
-static int32_t disktotal;       // bytes of the current disk, as last asked
-static int32_t diskfree;        // free bytes of the current disk, as last asked
-static int32_t diskused;        // disktotal - diskfree
+static int64_t disktotal;       // bytes of the current disk, as last asked
+static int64_t diskfree;        // free bytes of the current disk, as last asked
+static int64_t diskused;        // disktotal - diskfree
 
 // Blanks one marker column over the pane rows.
 static void blankcolumn(int col) {
@@ -131,6 +131,7 @@ void panehome(paneinfo *pane, painter paint) {
     pane->top = 0;
     pane->bottom = PANEROWS - 1;
     paneredraw(pane, paint);
+    showheader(0);  // another entry is under the cursor, which stays on its row
   }
   panemoveto(pane, 0);
 }
@@ -144,6 +145,7 @@ void paneend(paneinfo *pane, painter paint) {
     pane->bottom = pane->last;
     pane->top = pane->last - (PANEROWS - 1);
     paneredraw(pane, paint);
+    showheader(0);  // another entry is under the cursor, which stays on its row
     panemoveto(pane, PANEROWS - 1);
   }
 }
@@ -218,12 +220,12 @@ void showheader(int counts) {
   if (counts) {
     snprintf(text, sizeof text, "%4d", filelist.count);
     winputs(mainwindow, 1, 74, text, settings.normal);
-    snprintf(text, sizeof text, "%8ld", (long)filelist.totalbytes);
+    fmtfigure(text, 8, filelist.totalbytes);
     winputs(mainwindow, 2, 70, text, settings.normal);
   }
-  long size = 0;
+  int64_t size = 0;
   if (filelist.count > 0) size = filelist.entry[filepane.top + filepane.cursor]->size;
-  snprintf(text, sizeof text, "%7ld", size);
+  fmtfigure(text, 7, size);
   winputs(mainwindow, 3, 71, text, settings.normal);
 }
 
@@ -231,14 +233,16 @@ void showheader(int counts) {
 static void diskfigures() {
   unsigned spc, freeclusters, bps, totalclusters;
   if (dosfreespace(0, &spc, &freeclusters, &bps, &totalclusters) != 0) return;
-  disktotal = (int32_t)(totalclusters * spc * bps);
-  diskfree = (int32_t)(freeclusters * spc * bps);
+  int64_t cluster = (int64_t)spc * bps;
+  disktotal = totalclusters * cluster;
+  diskfree = freeclusters * cluster;
   diskused = disktotal - diskfree;
 }
 
 // Writes the disk total, free and used figures, asking DOS for them first
-// when recalc is set. Called at start-up, after changes on the disk and by
-// the refresh.
+// when recalc is set. The figures are kept in 64 bits: DOS's three 16-bit
+// fields multiplied give disks far beyond 2 GB. Called at start-up, after changes on the disk and
+// by the refresh.
 void showdisk(int recalc) {
   // A directory of the tree showing nothing but "." and ".." forces the
   // recalculation: something may just have been deleted.
@@ -249,10 +253,11 @@ void showdisk(int recalc) {
     winputs(mainwindow, 3, 9, "           ", settings.normal);
     diskfigures();
   }
-  const int32_t figures[] = {disktotal, diskfree, diskused};
+  const int64_t figures[] = {disktotal, diskfree, diskused};
   char text[24];
   for (int i = 0; i < 3; i++) {
-    snprintf(text, sizeof text, "%8ld   ", (long)figures[i]);
+    fmtfigure(text, 8, figures[i]);
+    strcat(text, "   ");
     winputs(mainwindow, 1 + i, 9, text, settings.normal);
   }
 }

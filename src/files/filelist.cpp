@@ -26,7 +26,7 @@ static void showcount() {
 // Total bytes, right-aligned in eight columns at row 2, column 70.
 static void showtotal() {
   char text[16];
-  snprintf(text, sizeof text, "%8ld", (long)filelist.totalbytes);
+  fmtfigure(text, 8, filelist.totalbytes);
   winputs(mainwindow, 2, 70, text, settings.normal);
 }
 

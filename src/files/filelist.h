@@ -25,9 +25,9 @@ struct fileinfo {
 struct filelistrec {
   fileinfo *entry[MAXFILES];  // display order, index 0 at the top of the pane
   int count;                  // entries, 0 to 500
-  int32_t totalbytes;         // sum of the sizes of all entries
+  int64_t totalbytes;         // sum of the sizes of all entries
   int taggedcount;            // entries with tagged = 1
-  int32_t taggedbytes;        // sum of the sizes of the tagged entries
+  int64_t taggedbytes;        // sum of the sizes of the tagged entries
 };
 
 extern filelistrec filelist;  // the file list of the current directory

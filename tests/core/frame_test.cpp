@@ -37,3 +37,28 @@ TEST(frame, showpath) {
     wn_close(mainwindow);
   }
 }
+
+// A figure too wide for its field goes up a unit, rounded, and always fills
+// the whole field, so no digit of a longer figure is left behind.
+TEST(frame, fmtfigure) {
+  const struct {
+    int width;
+    int64_t value;
+    const char *text;
+  } rows[] = {
+      {8, 0, "       0"},
+      {8, 99999999, "99999999"},
+      {8, 100000000, "  97656K"},
+      {8, 4294967294LL, "4194304K"},    // two files clamped to 2 GB each
+      {8, 252000000000LL, " 240326M"},  // a 252 GB disk
+      {7, 10, "     10"},
+      {7, 2147483647, "  2048M"},  // 2097152K would not fit 7 columns
+      {8, 81000000000000LL, "  75437G"},
+      {8, -5, "       0"},
+  };
+  for (auto &r : rows) {
+    char text[16];
+    fmtfigure(text, r.width, r.value);
+    EXPECT_STREQ(text, r.text) << r.value;
+  }
+}

@@ -258,12 +258,13 @@ TEST_F(panes, disk) {
   EXPECT_EQ(screentext(1, 9, 11), "       0   ");
   unsigned spc, freeclusters, bps, totalclusters;
   ASSERT_EQ(dosfreespace(0, &spc, &freeclusters, &bps, &totalclusters), 0);
-  long total = (long)totalclusters * spc * bps, avail = (long)freeclusters * spc * bps;
+  int64_t total = (int64_t)totalclusters * spc * bps, avail = (int64_t)freeclusters * spc * bps;
   showdisk(1);
-  long figures[] = {total, avail, total - avail};
+  int64_t figures[] = {total, avail, total - avail};
   for (int i = 0; i < 3; i++) {
     char text[16];
-    snprintf(text, sizeof text, "%8ld   ", figures[i]);
+    fmtfigure(text, 8, figures[i]);
+    strcat(text, "   ");
     EXPECT_EQ(screentext(1 + i, 9, (int)strlen(text)), text) << screendump();
     EXPECT_EQ(screenattr(1 + i, 9), 0x07);
   }
