@@ -9,11 +9,10 @@
 #include "video.h"
 #include "window.h"
 
+#include <cstdio>
 #include <cstring>
 
 uint8_t answerall;  // 1 after G to a yes/no/go question: later ones answer yes unseen
-
-constexpr int MSGBOXWIDEST = 78;  // widest interior: the longest line and a blank each side
 
 static int upcase(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
@@ -27,17 +26,24 @@ static WindowHandle msgboxopen(const char *line1, int a, const char *line2, int 
   return w;
 }
 
-// Waits until a key is available; for kind 2 with the mouse in use a
-// button press also ends the wait, once the buttons are released.
+// Waits until a key is available; for kind 2 with the mouse in use a click
+// also ends the wait: a press after every button was up, then its release.
+// A key is always taken, even while a button is held or its release was
+// lost on the way (terminals and multiplexers lose some).
 static void msgboxwait(int kind) {
-  if (mousepresent && mousebuttons) mousewaitrelease();
+  bool up = !(mousepresent && mousebuttons);  // every button was up since the box opened
   while (!keywaiting()) {
     if (kind != 2 || !mousepresent) continue;
     mousestate(&mousebuttons, &mousecol, &mouserow);
-    if (mousebuttons) {
-      mousewaitrelease();
+    if (mousebuttons && up) {  // a click: the state of its press stays for the caller
+      int buttons, col, row;
+      do {
+        if (keywaiting()) return;
+        mousestate(&buttons, &col, &row);
+      } while (buttons);
       return;
     }
+    if (!mousebuttons) up = true;
   }
 }
 
@@ -62,7 +68,7 @@ int msgbox(int kind, const char *line1, const char *line2) {
   if (kind == 5 && answerall) return 1;
   flushkeys();
   int a = line1 ? (int)strlen(line1) : 0, b = line2 ? (int)strlen(line2) : 0;
-  if ((a > b ? a : b) + 2 > MSGBOXWIDEST) return -1;
+  if ((a > b ? a : b) > MSGBOXLINE) return -1;
   WindowHandle w = msgboxopen(line1, a, line2, b);
   msgboxwait(kind);
   wn_close(w);
@@ -71,6 +77,14 @@ int msgbox(int kind, const char *line1, const char *line2) {
     return 0;
   }
   return msgboxanswer(kind);
+}
+
+const char *msgboxfit(const char *text) {
+  static char fitted[MSGBOXLINE + 1];
+  size_t len = strlen(text);
+  if (len <= MSGBOXLINE) return text;
+  snprintf(fitted, sizeof fitted, "...%s", text + len - (MSGBOXLINE - 3));
+  return fitted;
 }
 
 void msgboxreset() { answerall = 0; }

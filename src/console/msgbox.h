@@ -15,5 +15,12 @@ extern uint8_t answerall;  // 1 after G to a yes/no/go question: later ones answ
 // for every message and question of the program.
 int msgbox(int kind, const char *line1, const char *line2);
 
+constexpr int MSGBOXLINE = 76;  // characters of the longest line a box shows
+
+// The text as a message line: one longer than MSGBOXLINE keeps its end
+// after "..." ("...\\LEVEL5\\NEW"). Returns text itself when it fits, else
+// a static buffer that the next call overwrites. For paths in messages.
+const char *msgboxfit(const char *text);
+
 // Puts answerall back to its start value; used before test scenarios.
 void msgboxreset();

@@ -68,6 +68,7 @@ volatile sig_atomic_t rawactive;    // the terminal is in raw mode
 volatile sig_atomic_t altactive;    // the alternate screen is shown
 volatile sig_atomic_t mouseactive;  // mouse reports are switched on
 volatile sig_atomic_t kittyactive;  // kitty keyboard flags are pushed
+volatile sig_atomic_t resumed;      // continued after a stop: screen mode is set up again
 
 // Writes all of buf, retrying after interruptions. Async-signal-safe.
 void writeall(const char *buf, size_t len) {
@@ -150,19 +151,34 @@ void wakesignal(int) {
 }
 
 // Ctrl-Z cannot reach us in raw mode, but a stop from outside can: give the
-// terminal back while stopped and take it again when continued.
+// terminal back, stop (the signal is blocked while its handler runs, so it
+// is unblocked first, or it would only come back after the handler), and
+// when continued take raw mode again; the next render redraws the screen.
 void stopsignal(int) {
   int saved = errno;
-  bool wasalt = altactive;
+  bool wasraw = rawactive;
   restoreterminal();
   signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until SIGCONT
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
   signal(SIGTSTP, stopsignal);
-  rawmode();
-  if (wasalt) {
-    writestr("\x1b[?1049h");
-    altactive = 1;
-  }
+  if (wasraw) rawmode();
+  resumed = 1;
+  wakesignal(0);
+  errno = saved;
+}
+
+// A continue after a stop we did not see (SIGSTOP): the shell may have
+// changed the terminal meanwhile, so raw mode is set again and the screen
+// redrawn.
+void contsignal(int) {
+  int saved = errno;
+  if (rawactive) rawmode();
+  resumed = 1;
   wakesignal(0);
   errno = saved;
 }
@@ -181,6 +197,8 @@ void installsignals() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT, SIGINT})
     signal(sig, fatalsignal);
   signal(SIGTSTP, stopsignal);
+  sa.sa_handler = contsignal;
+  sigaction(SIGCONT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
 }
 
@@ -299,6 +317,10 @@ void drawcursor(std::string &out) {
 
 // Shows screen memory when the program is in screen mode.
 void render() {
+  if (resumed) {
+    resumed = 0;
+    if (term.screenmode) enterscreen();  // alternate screen, mouse, everything repainted
+  }
   if (!term.screenmode) {
     if (term.altscreen && memcmp(vram, term.consolesnap, SCREENBYTES) == 0) return;
     enterscreen();
@@ -366,12 +388,19 @@ void takeevent(const termevent &ev) {
   }
 }
 
+// Reads what has arrived. Each read waits for poll's word that input is
+// there: the shell shares the terminal's file flags and clears O_NONBLOCK
+// when it takes the terminal back from a stopped job.
 void readinput() {
   while (term.inlen < INBUFSIZE) {
+    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) break;
+    if (fd.revents & (POLLERR | POLLNVAL)) feexit(1);  // the terminal is gone
+    if (!(fd.revents & (POLLIN | POLLHUP))) break;
     ssize_t n = read(STDIN_FILENO, term.inbuf + term.inlen, INBUFSIZE - term.inlen);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (n == 0) feexit(0);  // the terminal is gone
+      if (n == 0) feexit(1);  // the terminal is gone
       break;
     }
     term.inlen += n;

@@ -169,3 +169,31 @@ TEST(msgbox, clicksdonotanswerquestionsorunusedmice) {
     EXPECT_FALSE(scriptrunning());
   }
 }
+
+// A press whose release never comes (a terminal or multiplexer lost it)
+// must not keep a box from taking its key.
+TEST(msgbox, keysaretakenwhileabuttonstaysdown) {
+  for (int kind : {2, 4}) {
+    runboxes([kind] {
+      mousereset();
+      mousepresent = 1;
+      do mousestate(&mousebuttons, &mousecol, &mouserow);
+      while (!mousebuttons);
+      result = msgbox(kind, "Sure?", nullptr);
+    });
+    scriptmouse(1, 3, 3);  // pressed, never released
+    ASSERT_TRUE(scriptrunning()) << kind;
+    scriptkey('y');
+    EXPECT_FALSE(scriptrunning()) << kind;
+    EXPECT_EQ(result, kind == 2 ? 0 : 1) << kind;
+  }
+}
+
+TEST(msgbox, msgboxfitkeepstheend) {
+  std::string fits(76, 'a'), longer = "\\" + std::string(70, 'b') + "\\LEVEL5\\NEW";
+  EXPECT_EQ(msgboxfit(fits.c_str()), fits);
+  std::string cut = msgboxfit(longer.c_str());
+  EXPECT_EQ(cut.size(), 76u);
+  EXPECT_EQ(cut.substr(0, 3), "...");
+  EXPECT_EQ(cut.substr(cut.size() - 11), "\\LEVEL5\\NEW");
+}

@@ -159,3 +159,33 @@ TEST(terminal, treepaneentersadirectory) {
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();
 }
+
+// Started where a link leads out of the drive, zolt reaches its main screen
+// without the link. Stopped from outside, it gives the terminal back as it
+// found it and really stops; continued, it takes the terminal and redraws.
+TEST(terminal, outwardlinkandsuspend) {
+  tmuxsession t(80, 25);
+  runcommand("mkdir -p " + t.dir + "/deep/er/est && ln -s /etc " + t.dir + "/deep/er/est/etclink");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  EXPECT_TRUE(t.waitfor("╙─ EST")) << t.screen();
+  EXPECT_EQ(t.screen().find("ETCLINK"), std::string::npos) << t.screen();
+
+  runcommand("pkill -TSTP -f '^" + zolt + "$'");
+  ASSERT_TRUE(t.waitfor("Stopped")) << t.screen();
+  ASSERT_TRUE(t.waitprompt()) << t.screen();
+  std::string state = runcommand("ps -o stat= -p \"$(pgrep -f '^" + zolt + "$')\"");
+  EXPECT_EQ(state.substr(0, 1), "T") << state;  // stopped, not spinning
+  t.type("stty -g > during; cmp before during && echo same-settings");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
+
+  t.type("fg");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►BEFORE")) << t.screen();
+  t.send("Down");
+  EXPECT_TRUE(t.waitfor("║►DEEP")) << t.screen();  // keys are read again
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
