@@ -9,47 +9,12 @@
 #include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"
+#include "support/zoltrun.h"
 #include "support/screentext.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <vector>
-
-namespace {
-
-struct zoltrun {
-  hostdir c;
-  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-  std::vector<char *> envp;
-  int dosmajor = 5;
-  std::string startdir;  // host directory started in; "" = the root of C:
-  std::string drives;
-
-  // Starts zolt on drive C: with the given argument (or none).
-  void start(const char *arg = nullptr) {
-    envp.clear();
-    for (auto &e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pcconfig cfg;
-    cfg.startdir = startdir.empty() ? c.path : startdir;
-    cfg.drives = drives;
-    cfg.hostenv = envp.data();
-    cfg.dosmajor = dosmajor;
-    static std::string argument;
-    argument = arg ? arg : "";
-    scriptstart(cfg, [] {
-      freshstate();
-      static char name[] = "zolt";
-      static std::vector<char> a;
-      a.assign(argument.begin(), argument.end());
-      a.push_back(0);
-      char *argv[] = {name, a.data(), nullptr};
-      return zoltmain(argument.empty() ? 1 : 2, argv);
-    });
-  }
-};
-
-}  // namespace
 
 TEST(zolt, startsonthemainscreen) {
   zoltrun z;

@@ -245,25 +245,27 @@ TEST_F(dirtreetest, DriveWithoutDirectoriesHoldsTheRootAlone) {
 
 // A directory that cannot be entered during a scan ends the program after
 // the message, back in the starting directory.
-TEST(dirtreefatal, DirectoryThatCannotBeEnteredEndsTheProgram) {
+// A directory that cannot be entered is no reason to stop: the scan goes
+// on without its subtree.
+TEST(dirtreescan, DirectoryThatCannotBeEnteredIsLeftOut) {
   hostdir c;
+  c.dir("here/below");
   pcconfig cfg;
   cfg.startdir = c.path;
+  static int next;
   scriptstart(cfg, [] {
     freshprogram();
     treereset();
-    startdrive = 2;
-    strcpy(startpath, "\\");
-    scandir("\\", "\\GONE", 1, 1);
+    next = scandir("\\", "\\GONE", 1, 1);
+    int more = scandir("\\", "\\", 1, 1);
+    treepane.last = (uint16_t)(more - 1);
     return 5;
   });
-  ASSERT_TRUE(scriptrunning());
-  std::string screen = screendump();
-  EXPECT_NE(screen.find("Oh oh, I couldn't log into \\GONE"), std::string::npos) << screen;
-  EXPECT_NE(screen.find("Sorry, that's a fatal error - I can't continue"), std::string::npos);
-  EXPECT_TRUE(scriptkey('x'));
   EXPECT_FALSE(scriptrunning());
-  EXPECT_EQ(scriptexitcode(), 0);
+  EXPECT_EQ(scriptexitcode(), 5);
+  EXPECT_EQ(next, 1);
+  EXPECT_STREQ(dirtree[1]->path, "\\HERE");
+  EXPECT_STREQ(dirtree[2]->path, "\\HERE\\BELOW");
   treereset();
 }
 

@@ -41,10 +41,14 @@ std::string record(int depth, const std::string &path) {
   return std::string((const char *)&node, sizeof node);
 }
 
-// A sound file of n records: the root and n - 1 subdirectories.
+// A sound file of n records: the root and n - 1 subdirectories, in order.
 std::string treefile(int n) {
   std::string data = record(0, "\\");
-  for (int i = 1; i < n; i++) data += record(1, "\\D" + std::to_string(i));
+  for (int i = 1; i < n; i++) {
+    char name[8];
+    snprintf(name, sizeof name, "\\D%03d", i);
+    data += record(1, name);
+  }
   return data;
 }
 
@@ -102,11 +106,16 @@ TEST(treecache, readsWholeSoundRecords) {
   } cases[] = {
       {"7 records and 20 bytes", treefile(7) + std::string(20, 'Z'), 0, 6},
       {"short", std::string(100, '\\'), 1, 0},
-      {"no terminators", noends, 0, 1},
-      {"garbage", garbage, 0, 22},
+      {"no terminators", noends, 0, 0},
+      {"garbage", garbage, 1, 0},
       {"negative depth", treefile(3) + record(-1, "\\BAD") + treefile(2), 0, 2},
       {"path not from the root", treefile(4) + record(1, "BAD"), 0, 3},
       {"bad root", record(-3, "\\") + treefile(5), 1, 0},
+      {"first record no root", record(1, "\\A") + treefile(5), 1, 0},
+      {"climbing out", treefile(3) + record(3, "\\..\\..\\.."), 0, 2},
+      {"child without its parent", treefile(2) + record(2, "\\X\\Y"), 0, 1},
+      {"depth not the path's", treefile(2) + record(2, "\\Z"), 0, 1},
+      {"out of order", record(0, "\\") + record(1, "\\B") + record(1, "\\A"), 0, 1},
       {"200 records", treefile(200), 0, TREEMAX - 1},
   };
   for (auto &t : cases) {

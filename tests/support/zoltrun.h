@@ -1,0 +1,30 @@
+// Running the whole file manager as a user starts it, in scenarios.
+#pragma once
+
+#include "dos/pcboot.h"
+#include "support/hostdir.h"
+
+#include <string>
+#include <vector>
+
+// The whole file manager on the scripted front end, started from its entry
+// as a user starts it: drive C: over a temporary directory, an environment
+// and a starting argument.
+struct zoltrun {
+  hostdir c;                                              // drive C:
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin"};  // the host environment
+  int dosmajor = 5;
+  std::string startdir;  // host directory started in; "" = the root of C:
+  std::string drives;    // ZOLT_DRIVES
+  bool mouse = true;
+
+  // Starts zolt with the given DOS argument (or none).
+  void start(const char *arg = nullptr);
+  // Starts zolt with an argument as the host shell gives it.
+  void starthost(const char *arg);
+
+private:
+  std::vector<char *> envp;
+  void run(const pcconfig &cfg, const std::string &arg);
+  pcconfig config();
+};
