@@ -421,6 +421,15 @@ int dosfreespace(int drive, unsigned *sectorspercluster, unsigned *freeclusters,
   return 0;
 }
 
+int dosgetserial(int drive, uint32_t *serial) {
+  int d = drive == 0 ? doscurdrive : drive - 1;
+  if (d < 0 || d >= DOSDRIVES || !dosdrives[d].mapped) return DOSEDRIVE;
+  uint32_t hash = 2166136261u;  // FNV-1a of the root's host path
+  for (unsigned char c : dosdrives[d].root) hash = (hash ^ c) * 16777619u;
+  *serial = hash;
+  return 0;
+}
+
 int dosgetdrive() { return doscurdrive; }
 
 int dosselectdrive(int drive) {

@@ -76,7 +76,7 @@ static std::string joinhost(const std::string &dir, const std::string &name) {
 
 bool doswithinroot(const std::string &root, const std::string &path) {
   char buf[PATH_MAX];
-  if (!realpath(path.c_str(), buf)) return true;  // a dangling link reaches nothing
+  if (!realpath(path.c_str(), buf)) return false;
   size_t n = root.size();
   return root == "/" || (strncmp(buf, root.c_str(), n) == 0 && (buf[n] == 0 || buf[n] == '/'));
 }

@@ -58,8 +58,8 @@ int dosresolve(const char *path, dosname *out);
 // ("C:\\DIR\\FILE.TXT"); false when it lies on none.
 bool doshostpath(const std::string &hostpath, std::string *dospath);
 
-// True when a host path lies within root after following its links (a
-// dangling link reaches nothing and counts as within).
+// True when a host path lies within root after following its links. A
+// dangling link leads nowhere the program could go: it counts as outside.
 bool doswithinroot(const std::string &root, const std::string &path);
 
 // Tells the name tables that the host directory changed (an entry was made,

@@ -20,12 +20,40 @@ constexpr int HARDDRIVE = 2;                  // first drive that uses a cache f
 constexpr int CACHEDLAST = 5;                 // last index a tree needs to be cached
 constexpr int CACHENAME = PATHMAX + 16;       // room for the file's name
 
+// The root's record carries the serial number of the drive's volume in its
+// path field, after the terminator, where the format leaves the bytes
+// without meaning: "SN" and the number, least significant byte first. A
+// file written for another volume that has the same letter is not read.
+constexpr int SERIALAT = 72;  // offset of "SN" within the root's path field
+
+
 // Puts the cache file name of the current drive in name. Returns 0, or 1
 // when the drive uses no cache file (no program directory, or A: or B:).
 static int treecachename(char *name) {
   if (!zoltdirprefix[0] || curdrive < HARDDRIVE) return 1;
   int n = snprintf(name, CACHENAME, "%szoltdir%c.zlt", zoltdirprefix, 'A' + curdrive);
   return n < 0 || n >= CACHENAME;
+}
+
+// Puts the current drive's serial number into the root's record.
+static void treeputserial(dirinfo *root) {
+  uint32_t serial;
+  if (dosgetserial(0, &serial) != 0) return;
+  uint8_t *at = (uint8_t *)root->path + SERIALAT;
+  at[0] = 'S';
+  at[1] = 'N';
+  for (int i = 0; i < 4; i++) at[2 + i] = (uint8_t)(serial >> (8 * i));
+}
+
+// 1 when the root's record names another volume than the current drive's
+// (a file without a serial number names none), and clears the number.
+static int treeotherdrive(dirinfo *root) {
+  uint8_t *at = (uint8_t *)root->path + SERIALAT;
+  if (at[0] != 'S' || at[1] != 'N') return 0;
+  uint32_t stored = 0, serial;
+  for (int i = 0; i < 4; i++) stored |= (uint32_t)at[2 + i] << (8 * i);
+  memset(at, 0, 6);
+  return dosgetserial(0, &serial) == 0 && serial != stored;
 }
 
 void writetreefile() {
@@ -36,8 +64,10 @@ void writetreefile() {
   int handle;
   if (doscreate(name, 0, &handle) == 0) {
     for (int i = 0; i <= treepane.last && dirtree[i]; i++) {
+      dirinfo record = *dirtree[i];
+      if (i == 0) treeputserial(&record);
       unsigned put = 0;
-      if (doswrite(handle, dirtree[i], RECORD, &put) != 0 || put != RECORD) break;
+      if (doswrite(handle, &record, RECORD, &put) != 0 || put != RECORD) break;
     }
     dosclose(handle);
   }
@@ -122,8 +152,11 @@ int readtreefile() {
   if (treepane.last || dirtree[0]) freetree();
   int count = treereadrecords(handle);
   dosclose(handle);
-  if (count == 0) return 1;  // nothing usable: the drive is scanned
-  treepane.last = (uint16_t)(count - 1);
+  treepane.last = (uint16_t)(count > 0 ? count - 1 : 0);
+  if (count == 0 || treeotherdrive(dirtree[0])) {  // nothing usable: the drive is scanned
+    freetree();
+    return 1;
+  }
   // A file cut short or damaged part-way leaves a sound tree whose flags
   // and lines may speak of nodes that were not read: derive them again.
   sorttree();

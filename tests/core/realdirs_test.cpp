@@ -300,3 +300,24 @@ TEST(realdirs, hostpathargument) {
     scriptstop();
   }
 }
+
+// Drive letters stand for the directory zolt starts in, so one ZOLTDIR
+// serves several: a tree cached for one directory is never shown for
+// another that has the same letter.
+TEST(realdirs, treecachebelongstoitsdirectory) {
+  hostdir cfg, first, second;
+  cfg.file("zolt.cnf", CONFIG);
+  for (int i = 0; i < 6; i++) first.dir("first" + std::to_string(i));
+  second.dir("second");
+  for (auto *start : {&first, &second, &first}) {
+    zoltrun z;
+    z.startdir = start->path;
+    z.drives = "C=" + start->path;
+    z.env.push_back("ZOLTDIR=" + cfg.path);
+    z.start();
+    std::string tree = treetext();
+    EXPECT_EQ(shows(tree, "FIRST0"), start == &first) << tree;
+    EXPECT_EQ(shows(tree, "SECOND"), start == &second) << tree;
+    scriptstop();
+  }
+}

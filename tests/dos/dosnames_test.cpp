@@ -166,6 +166,7 @@ TEST(dospath, symlinksleavingarootarenotfollowed) {
   ASSERT_EQ(symlink(outside.path.c_str(), (h.path + "/out").c_str()), 0);
   ASSERT_EQ(symlink((outside.path + "/secret.txt").c_str(), (h.path + "/sec").c_str()), 0);
   ASSERT_EQ(symlink((h.path + "/in").c_str(), (h.path + "/inner").c_str()), 0);
+  ASSERT_EQ(symlink((h.path + "/gone").c_str(), (h.path + "/dangling").c_str()), 0);
   pcreset(drivec(h));
   dosname n;
   // Links that lead out are not there at all; nothing can be made in their place.
