@@ -45,7 +45,7 @@ std::string record(int depth, const std::string &path) {
 std::string treefile(int n) {
   std::string data = record(0, "\\");
   for (int i = 1; i < n; i++) {
-    char name[8];
+    char name[16];
     snprintf(name, sizeof name, "\\D%03d", i);
     data += record(1, name);
   }
