@@ -26,7 +26,6 @@ constexpr int CACHENAME = PATHMAX + 16;       // room for the file's name
 // file written for another volume that has the same letter is not read.
 constexpr int SERIALAT = 72;  // offset of "SN" within the root's path field
 
-
 // Puts the cache file name of the current drive in name. Returns 0, or 1
 // when the drive uses no cache file (no program directory, or A: or B:).
 static int treecachename(char *name) {
