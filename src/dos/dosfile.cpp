@@ -350,13 +350,23 @@ int dosrmdir(const char *path) {
   return 0;
 }
 
+// True when the host lets this process list and search a directory. For
+// root and for the directory's owner its stat tells, where it is at hand
+// (access control lists aside); otherwise the host is asked.
+static bool dosdirusable(const dosname &n) {
+  static const uid_t me = geteuid();
+  if (n.statknown && me == 0) return true;
+  if (n.statknown && n.st.st_uid == me)
+    return (n.st.st_mode & (S_IRUSR | S_IXUSR)) == (S_IRUSR | S_IXUSR);
+  return access(n.hostpath.c_str(), R_OK | X_OK) == 0;
+}
+
 // A directory the host lets us neither list nor search cannot be a current
 // directory; nor can one whose path is too long for DOS.
 int doschdir(const char *path) {
   dosname n;
   if (dosresolve(path, &n) != 0 || !n.exists || !n.isdir) return DOSENOPATH;
-  if (n.dospath.size() > DOSDIRMAX || access(n.hostpath.c_str(), R_OK | X_OK) != 0)
-    return DOSENOPATH;
+  if (n.dospath.size() > DOSDIRMAX || !dosdirusable(n)) return DOSENOPATH;
   dosdrives[n.drive].cwd = n.dospath;
   return 0;
 }

@@ -52,6 +52,7 @@ uint32_t dirnumber(const std::string &hostdir) {
 // Whether an entry with attributes attr passes the search mask.
 bool maskadmits(int attr, int mask) {
   if (mask == DOSAVOLUME) return false;
+  if ((mask & DOSFINDDIRSMASK) == DOSFINDDIRS && !(attr & DOSADIR)) return false;
   return (attr & ~mask & (DOSAHIDDEN | DOSASYSTEM | DOSADIR)) == 0;
 }
 
@@ -95,25 +96,32 @@ bool trydots(searchstate *s, const std::string &hostdir, const char *name) {
   return true;
 }
 
-// The next entry after the record's last name that matches; false at the end.
+// The next entry after the record's last name that matches; false at the
+// end. A search goes over the table its find first made sure was fresh
+// (entries that vanished meanwhile are passed over). Only the entries that match the name are asked
+// for their attributes and dates, and a search for directories passes the other entries by their
+// type alone.
 bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
-  int err = 0;
-  const dosdirtable *table = dosnametable(hostdir, &err);
+  const dosdirtable *table = dosnametablekept(hostdir);
   if (!table) return false;
   const std::vector<dosentry> &all = table->entries;
   auto it = all.begin();
   if (!first) {
     std::string last(dta->name, strnlen(dta->name, sizeof dta->name));
-    it = std::upper_bound(all.begin(), all.end(), last,
-                          [](const std::string &l, const dosentry &e) { return l < e.dos; });
+    it =
+        std::upper_bound(all.begin(), all.end(), last, [](const std::string &l, const dosentry &e) {
+          return strcmp(l.c_str(), e.dos) < 0;
+        });
   }
+  bool dirsonly = (s->mask & DOSFINDDIRSMASK) == DOSFINDDIRS;
   for (; it != all.end(); ++it) {
+    if (dirsonly && (!it->isdir || it->link)) continue;
     char fcb[11];
     dosfcbtemplate(it->dos, fcb);
     if (!dosfcbmatch(fcb, s->tmpl)) continue;
-    std::string path = hostdir == "/" ? "/" + it->host : hostdir + "/" + it->host;
+    std::string path = hostdir == "/" ? "/" + std::string(it->host) : hostdir + "/" + it->host;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 && lstat(path.c_str(), &st) != 0) continue;  // gone
+    if (stat(path.c_str(), &st) != 0) continue;  // gone meanwhile
     int attr = dosreadattr(path, st, it->dotfile);
     if (!maskadmits(attr, s->mask)) continue;
     fillrecord(attr, st, it->dos);
@@ -187,10 +195,17 @@ int dosfindfirst(const char *pattern, int attr) {
   s.drive = (uint8_t)(dir.drive + 1);
   dosfcbtemplate(name.c_str(), s.tmpl);
   s.mask = (uint8_t)attr;
-  s.phase = PHASELABEL;
+  bool dirsonly = (s.mask & DOSFINDDIRSMASK) == DOSFINDDIRS;
+  // A directory's link count is 2 and one for each subdirectory on the
+  // file systems that keep it (others report 1): 2 says there is none,
+  // and the directory need not be read.
+  if (dirsonly && dir.statknown && dir.st.st_nlink == 2) return DOSENOFILE;
+  s.phase = dirsonly ? PHASEENTRIES : PHASELABEL;
   s.dir = dirnumber(dir.hostpath);
+  int err = 0;
+  dosnametable(dir.hostpath, &err, dir.statknown ? &dir.st : nullptr);  // fresh for this search
   fetick();
-  int err = searchnext(&s);
+  err = searchnext(&s);
   memcpy(dta->reserved, &s, sizeof s);
   return err == DOSENOMORE ? DOSENOFILE : err;
 }

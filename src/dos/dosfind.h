@@ -17,6 +17,14 @@ struct dosfindrec {
 } __attribute__((packed));
 static_assert(sizeof(dosfindrec) == 43);
 
+// A search mask with bit 0x40 set and bit 0x80 clear (bits DOS itself
+// passes over) asks for the subdirectories only: the host's own
+// directories, not links to them, passed over by their type without asking
+// the host about the other entries, and without "." and "..". A DOS that
+// does not know the bit returns everything, so a caller still checks the
+// directory bit and the dots.
+constexpr int DOSFINDDIRSMASK = 0xC0, DOSFINDDIRS = 0x40;
+
 void dossetdta(dosfindrec *dta);                  // 1Ah
 int dosfindfirst(const char *pattern, int attr);  // 4Eh: 0, DOSENOFILE, DOSENOPATH
 int dosfindnext();                                // 4Fh: 0, DOSENOMORE

@@ -1,4 +1,7 @@
-// 8.3 names of host directory entries.
+// 8.3 names of host directory entries. A table is built from readdir
+// alone (names and entry types, no stat): the names go into one arena,
+// the entries point into it, and the table is kept while the directory's
+// modification time stays the same.
 #include "dosnames.h"
 
 #include "doserror.h"
@@ -9,10 +12,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <map>
-#include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -24,34 +27,26 @@ struct cachedtable {
   bool stale;
 };
 
-std::unordered_map<std::string, cachedtable> tables;  // host directory → its table
-// Aliases given so far: host directory → (host name → alias). Kept for the run.
-std::unordered_map<std::string, std::map<std::string, std::string>> aliases;
+// Host directory → its table. A directory's table is also the memory of
+// the aliases shown from it: a rebuild keeps each alias of a name that is
+// still there.
+std::unordered_map<std::string, cachedtable> tables;
 
 const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3",
                                "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9", "LPT1", "LPT2",
                                "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",   "LPT8", "LPT9"};
 
-bool safechar(unsigned char c) { return isalnum(c) && c < 0x80 ? true : c == '_' || c == '-'; }
+bool safechar(unsigned char c) { return (isalnum(c) && c < 0x80) || c == '_' || c == '-'; }
 
-bool isdevice(const std::string &base) {
+bool isdevice(const char *base, size_t len) {
   for (const char *d : devices)
-    if (strcasecmp(base.c_str(), d) == 0) return true;
+    if (strlen(d) == len && strncasecmp(base, d, len) == 0) return true;
   return false;
 }
 
 std::string upper(std::string s) {
   for (char &c : s) c = (char)toupper((unsigned char)c);
   return s;
-}
-
-// Splits a name at its only dot; false when it has more than one.
-bool splitname(const std::string &name, std::string *base, std::string *ext) {
-  size_t dot = name.find('.');
-  if (dot != std::string::npos && name.find('.', dot + 1) != std::string::npos) return false;
-  *base = name.substr(0, dot);
-  *ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  return true;
 }
 
 // Replaces each character outside the safe set by '_' (a UTF-8 sequence
@@ -69,13 +64,23 @@ std::string safetext(const std::string &s, bool dropdots) {
   return out;
 }
 
-// Which of the plain names that differ only in case keeps the plain name.
-bool beatscase(const std::string &a, const std::string &b) {
-  auto lower = [](const std::string &s) { return std::none_of(s.begin(), s.end(), ::isupper); };
-  auto allupper = [](const std::string &s) { return std::none_of(s.begin(), s.end(), ::islower); };
-  if (lower(a) != lower(b)) return lower(a);
-  if (allupper(a) != allupper(b)) return allupper(a);
-  return a < b;
+// The case form of a name: 0 all lower case, 1 all upper case, 2 mixed.
+int caseform(const char *s) {
+  bool lower = false, upperc = false;
+  for (; *s; s++) {
+    lower |= islower((unsigned char)*s) != 0;
+    upperc |= isupper((unsigned char)*s) != 0;
+  }
+  return !upperc ? 0 : !lower ? 1 : 2;
+}
+
+// Which of the plain names that differ only in case keeps the plain name:
+// the all-lower-case one, else the all-upper-case one, else the byte-wise
+// smallest.
+bool beatscase(const char *a, const char *b) {
+  int fa = caseform(a), fb = caseform(b);
+  if (fa != fb) return fa < fb;
+  return strcmp(a, b) < 0;
 }
 
 std::string formalias(const std::string &base, const std::string &ext, int n) {
@@ -84,70 +89,11 @@ std::string formalias(const std::string &base, const std::string &ext, int n) {
   return ext.empty() ? name : name + "." + ext;
 }
 
-// Gives aliases to the names that need them, in host byte order, keeping
-// the aliases this run has already shown.
-void assignaliases(const std::string &hostdir, const std::vector<std::string> &needy,
-                   std::set<std::string> &taken, std::vector<dosentry> &entries) {
-  auto &known = aliases[hostdir];
-  std::vector<std::string> fresh;
-  for (const std::string &host : needy) {
-    auto it = known.find(host);
-    if (it != known.end() && !taken.count(it->second)) {
-      taken.insert(it->second);
-      entries.push_back({host, {}, host[0] == '.', false});
-      snprintf(entries.back().dos, sizeof entries.back().dos, "%s", it->second.c_str());
-    } else {
-      fresh.push_back(host);
-    }
-  }
-  std::map<std::string, int> nextnumber;  // per stem: every smaller number is taken
-  for (const std::string &host : fresh) {
-    std::string base, ext;
-    dosaliasstem(host, &base, &ext);
-    int &n = nextnumber[base.substr(0, 6) + "." + ext];  // the part every alias keeps
-    std::string alias;
-    do {
-      alias = formalias(base, ext, ++n);
-    } while (taken.count(alias));
-    taken.insert(alias);
-    known[host] = alias;
-    entries.push_back({host, {}, host[0] == '.', false});
-    snprintf(entries.back().dos, sizeof entries.back().dos, "%s", alias.c_str());
-  }
-}
-
-// Builds the table from the directory's host names.
-void buildtable(const std::string &hostdir, std::vector<std::string> names, dosdirtable *table) {
-  std::sort(names.begin(), names.end());     // host byte order
-  std::map<std::string, std::string> plain;  // DOS name → the host name keeping it
-  std::vector<std::string> needy;
-  for (const std::string &host : names) {
-    if (!dosplainname(host)) {
-      needy.push_back(host);
-      continue;
-    }
-    std::string dos = upper(host);
-    auto it = plain.find(dos);
-    if (it == plain.end()) {
-      plain[dos] = host;
-    } else if (beatscase(host, it->second)) {
-      needy.push_back(it->second);
-      it->second = host;
-    } else {
-      needy.push_back(host);
-    }
-  }
-  std::sort(needy.begin(), needy.end());
-  table->entries.clear();
-  std::set<std::string> taken;
-  for (auto &[dos, host] : plain) {
-    taken.insert(dos);
-    table->entries.push_back({host, {}, false, false});
-    snprintf(table->entries.back().dos, sizeof table->entries.back().dos, "%s", dos.c_str());
-  }
-  assignaliases(hostdir, needy, taken, table->entries);
-  std::sort(table->entries.begin(), table->entries.end(),
-            [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
+// Stores a DOS name (at most 12 characters) in an entry.
+void setdos(dosentry *e, const std::string &dos) {
+  size_t n = std::min(dos.size(), sizeof e->dos - 1);
+  memcpy(e->dos, dos.data(), n);
+  e->dos[n] = 0;
 }
 
 // The root of the drive a host directory lies on: the longest mapped root
@@ -162,47 +108,146 @@ std::string driverootof(const std::string &hostdir) {
   return best ? *best : "";
 }
 
-// Reads the host names of a directory; false with *err set on failure.
-// Symbolic links that lead out of the drive are left out: for the program
-// they do not exist. The names of the other links go into links.
-bool readnames(const std::string &hostdir, std::vector<std::string> *names,
-               std::set<std::string> *links, int *err) {
+std::string joinpath(const std::string &dir, const char *name) {
+  return dir == "/" ? "/" + std::string(name) : dir + "/" + name;
+}
+
+// Reads a directory into the table's arena and entries, unsorted and
+// without DOS names. Symbolic links that lead out of the drive (or
+// nowhere) are left out: for the program they do not exist. The type of
+// an entry comes from readdir; only links and entries of unknown type are
+// asked more.
+bool readnames(const std::string &hostdir, dosdirtable *table, int *err) {
   DIR *d = opendir(hostdir.c_str());
   if (!d) {
     *err = errno == ENOENT || errno == ENOTDIR ? DOSENOPATH : DOSEACCESS;
     return false;
   }
   std::string root = driverootof(hostdir);
+  std::vector<size_t> offsets;
+  std::vector<dosentry> &entries = table->entries;
   while (struct dirent *e = readdir(d)) {
-    if (e->d_name[0] == '.' &&
-        (!dosshowdotfiles || !strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")))
-      continue;
-    bool link = e->d_type == DT_LNK;
-    if (e->d_type == DT_UNKNOWN) {
-      struct stat st;
-      link = fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    const char *name = e->d_name;
+    if (name[0] == '.' && (!dosshowdotfiles || !strcmp(name, ".") || !strcmp(name, ".."))) continue;
+    dosentry entry{};
+    entry.dotfile = name[0] == '.';
+    entry.link = e->d_type == DT_LNK;
+    entry.isdir = e->d_type == DT_DIR;
+    struct stat st;
+    if (e->d_type == DT_UNKNOWN && fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      entry.link = S_ISLNK(st.st_mode);
+      entry.isdir = S_ISDIR(st.st_mode);
     }
-    if (link) {
-      std::string path = hostdir == "/" ? "/" + std::string(e->d_name) : hostdir + "/" + e->d_name;
-      if (root.empty() || !doswithinroot(root, path)) continue;
-      links->insert(e->d_name);
+    if (entry.link) {
+      if (root.empty() || !doswithinroot(root, joinpath(hostdir, name))) continue;
+      entry.isdir = fstatat(dirfd(d), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
-    names->push_back(e->d_name);
+    offsets.push_back(table->arena.size());
+    table->arena.insert(table->arena.end(), name, name + strlen(name) + 1);
+    entries.push_back(entry);
   }
   closedir(d);
+  for (size_t i = 0; i < entries.size(); i++) entries[i].host = table->arena.data() + offsets[i];
   return true;
+}
+
+// Gives each entry whose host name is plain its upper-cased name, the
+// winner of each case group keeping it. Returns the entries that need an
+// alias.
+std::vector<dosentry *> plainnames(dosdirtable *table) {
+  std::vector<dosentry *> plain, needy;
+  for (dosentry &e : table->entries) {
+    if (dosplainname(e.host)) {
+      setdos(&e, upper(e.host));
+      plain.push_back(&e);
+    } else {
+      needy.push_back(&e);
+    }
+  }
+  std::sort(plain.begin(), plain.end(), [](const dosentry *a, const dosentry *b) {
+    int c = strcmp(a->dos, b->dos);
+    return c != 0 ? c < 0 : beatscase(a->host, b->host);
+  });
+  for (size_t i = 1; i < plain.size(); i++)
+    if (!strcmp(plain[i]->dos, plain[i - 1]->dos)) needy.push_back(plain[i]);
+  return needy;
+}
+
+// Gives aliases to the names that need them, in host byte order, keeping
+// those the previous table of the directory gave.
+void assignaliases(const dosdirtable *previous, std::vector<dosentry *> &needy) {
+  auto byhost = [](const dosentry *a, const dosentry *b) { return strcmp(a->host, b->host) < 0; };
+  std::sort(needy.begin(), needy.end(), byhost);
+  std::vector<const dosentry *> known;  // the previous table's aliases, by host name
+  if (previous)
+    for (const dosentry &e : previous->entries)
+      if (strchr(e.dos, '~')) known.push_back(&e);
+  std::sort(known.begin(), known.end(), byhost);
+  // Aliases kept from the previous table. A fresh alias cannot equal another
+  // fresh one (the prefix before the last '~' and the number tell them
+  // apart), only a kept one.
+  std::unordered_set<std::string_view> taken;
+  std::vector<dosentry *> fresh;
+  auto k = known.begin();
+  for (dosentry *e : needy) {
+    while (k != known.end() && strcmp((*k)->host, e->host) < 0) ++k;
+    if (k != known.end() && !strcmp((*k)->host, e->host) && !taken.count((*k)->dos)) {
+      setdos(e, (*k)->dos);
+      taken.insert(e->dos);
+    } else {
+      fresh.push_back(e);
+    }
+  }
+  // An alias is a prefix of the stem, "~N" and the extension; the prefix
+  // is shorter the more digits N has. Per prefix and extension the next
+  // number to give is kept, so each alias is found in a step or two.
+  std::unordered_map<std::string, int> nextnumber;
+  for (dosentry *e : fresh) {
+    std::string base, ext, alias;
+    dosaliasstem(e->host, &base, &ext);
+    for (int n = 1;;) {
+      std::string tail = "~" + std::to_string(n);
+      int &next = nextnumber[base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + "." + ext];
+      if (n < next) {
+        n = next;  // its width may differ: the prefix is taken again
+        if (std::to_string(n).size() + 1 != tail.size()) continue;
+      }
+      alias = formalias(base, ext, n);
+      next = n + 1;
+      if (taken.empty() || !taken.count(alias)) break;
+      n++;
+    }
+    setdos(e, alias);
+  }
+}
+
+// Builds the table of a directory; the previous one, if any, keeps its aliases.
+bool buildtable(const std::string &hostdir, const dosdirtable *previous, dosdirtable *table,
+                int *err) {
+  if (!readnames(hostdir, table, err)) return false;
+  std::vector<dosentry *> needy = plainnames(table);
+  assignaliases(previous, needy);
+  std::sort(table->entries.begin(), table->entries.end(),
+            [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
+  return true;
+}
+
+bool samedir(const cachedtable &c, const struct stat &st) {
+  return c.ino == st.st_ino && c.dev == st.st_dev && c.mtime.tv_sec == st.st_mtim.tv_sec &&
+         c.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
 }  // namespace
 
-bool dosplainname(const std::string &host) {
-  std::string base, ext;
-  if (!splitname(host, &base, &ext)) return false;
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || base[0] == '-') return false;
-  if (host.find('.') != std::string::npos && ext.empty()) return false;  // "NAME." is not plain
-  for (unsigned char c : host)
-    if (c != '.' && !safechar(c)) return false;
-  return !isdevice(base);
+bool dosplainname(const char *host) {
+  const char *dot = strchr(host, '.');
+  size_t len = strlen(host), base = dot ? (size_t)(dot - host) : len;
+  size_t ext = dot ? len - base - 1 : 0;
+  if (base == 0 || base > 8 || ext > 3 || host[0] == '-') return false;
+  if (dot && (ext == 0 || strchr(dot + 1, '.'))) return false;  // "NAME." and two dots
+  for (const char *p = host; *p; p++)
+    if (p != dot && !safechar((unsigned char)*p)) return false;
+  return !isdevice(host, base);
 }
 
 bool dosvalidname(const char *name) { return dosplainname(name); }
@@ -216,46 +261,53 @@ void dosaliasstem(const std::string &host, std::string *base, std::string *ext) 
   if ((*base)[0] == '-') (*base)[0] = '_';
 }
 
-const dosdirtable *dosnametable(const std::string &hostdir, int *err) {
+const dosdirtable *dosnametable(const std::string &hostdir, int *err, const struct stat *known) {
   struct stat st;
-  if (stat(hostdir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (known)
+    st = *known;
+  else if (stat(hostdir.c_str(), &st) != 0)
+    st.st_mode = 0;
+  if (!S_ISDIR(st.st_mode)) {
     *err = DOSENOPATH;
     return nullptr;
   }
   auto it = tables.find(hostdir);
-  if (it != tables.end() && !it->second.stale && it->second.ino == st.st_ino &&
-      it->second.dev == st.st_dev && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-      it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
-    return &it->second.table;
-  std::vector<std::string> names;
-  std::set<std::string> links;
-  if (!readnames(hostdir, &names, &links, err)) return nullptr;
+  if (it != tables.end() && !it->second.stale && samedir(it->second, st)) return &it->second.table;
+  cachedtable fresh{};
+  if (!buildtable(hostdir, it != tables.end() ? &it->second.table : nullptr, &fresh.table, err))
+    return nullptr;
+  fresh.mtime = st.st_mtim;
+  fresh.ino = st.st_ino;
+  fresh.dev = st.st_dev;
   cachedtable &c = tables[hostdir];
-  c.mtime = st.st_mtim;
-  c.ino = st.st_ino;
-  c.dev = st.st_dev;
-  c.stale = false;
-  buildtable(hostdir, std::move(names), &c.table);
-  for (dosentry &e : c.table.entries) e.link = links.count(e.host) != 0;
+  c = std::move(fresh);
   return &c.table;
+}
+
+const dosdirtable *dosnametablekept(const std::string &hostdir) {
+  auto it = tables.find(hostdir);
+  if (it != tables.end() && !it->second.stale) return &it->second.table;
+  int err = 0;
+  return dosnametable(hostdir, &err);
 }
 
 const dosentry *doslookup(const dosdirtable *table, const char *name) {
   std::string want = upper(name);
-  auto it = std::lower_bound(table->entries.begin(), table->entries.end(), want,
-                             [](const dosentry &e, const std::string &w) { return e.dos < w; });
+  auto it = std::lower_bound(
+      table->entries.begin(), table->entries.end(), want,
+      [](const dosentry &e, const std::string &w) { return strcmp(e.dos, w.c_str()) < 0; });
   if (it != table->entries.end() && want == it->dos) return &*it;
   const dosentry *caseless = nullptr;
   for (const dosentry &e : table->entries) {
-    if (e.host == name) return &e;
-    if (!caseless && strcasecmp(e.host.c_str(), name) == 0) caseless = &e;
+    if (!strcmp(e.host, name)) return &e;
+    if (!caseless && strcasecmp(e.host, name) == 0) caseless = &e;
   }
   return caseless;
 }
 
 const dosentry *doslookuphost(const dosdirtable *table, const std::string &host) {
   for (const dosentry &e : table->entries)
-    if (e.host == host) return &e;
+    if (host == e.host) return &e;
   return nullptr;
 }
 
@@ -264,7 +316,4 @@ void dosnamesstale(const std::string &hostdir) {
   if (it != tables.end()) it->second.stale = true;
 }
 
-void dosnamesreset() {
-  tables.clear();
-  aliases.clear();
-}
+void dosnamesreset() { tables.clear(); }

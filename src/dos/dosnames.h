@@ -13,23 +13,35 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 struct dosentry {
-  std::string host;  // host name
+  const char *host;  // host name, in the table's arena
   char dos[13];      // DOS name, "NAME.EXT"
   bool dotfile;      // the host name starts with '.'
   bool link;         // a symbolic link (one that stays within the drive)
+  bool isdir;        // a directory (a link: its target), as the table was read
 };
 
 struct dosdirtable {
+  std::vector<char> arena;        // the host names, each ended by a NUL
   std::vector<dosentry> entries;  // sorted by DOS name
 };
 
 // The table of a host directory, or null when it cannot be read (*err is
 // then the DOS error). Symbolic links that lead out of the drive holding
-// the directory are not in it. Valid until the next call.
-const dosdirtable *dosnametable(const std::string &hostdir, int *err);
+// the directory, or nowhere, are not in it. The table is read again when
+// the directory's modification time changed. Valid until the next call.
+// known: the directory's stat when the caller has just asked for it.
+const dosdirtable *dosnametable(const std::string &hostdir, int *err,
+                                const struct stat *known = nullptr);
+
+// The table kept for a host directory without asking the host whether the
+// directory changed (a search goes on over the table it began with), or
+// the fresh one when none is kept or it was marked stale; null when the
+// directory cannot be read.
+const dosdirtable *dosnametablekept(const std::string &hostdir);
 
 // Finds a name (DOS name or host name, without regard to case) in a table.
 const dosentry *doslookup(const dosdirtable *table, const char *name);
@@ -43,7 +55,7 @@ const dosentry *doslookuphost(const dosdirtable *table, const std::string &host)
 bool dosvalidname(const char *name);
 
 // True when a host name is used as its DOS name (apart from case groups).
-bool dosplainname(const std::string &host);
+bool dosplainname(const char *host);
 
 // The alias stem of a host name: "BASE" and "EXT" before numbering.
 void dosaliasstem(const std::string &host, std::string *base, std::string *ext);

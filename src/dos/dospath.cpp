@@ -5,10 +5,12 @@
 #include "dosnames.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 dosdrive dosdrives[DOSDRIVES];  // A: to Z:
@@ -115,25 +117,61 @@ static std::string dostruncate(const std::string &name) {
   return name.substr(0, std::min<size_t>(dot, 8)) + "." + name.substr(dot + 1, 3);
 }
 
-// Looks up one component in a host directory. Returns 0 with the entry's
-// host path and DOS name, DOSENOFILE when it is missing, or another error.
+// One component found: its host path, DOS name, whether it is a
+// directory, and its stat when the host was asked for it on the way.
+struct dosstep {
+  std::string hostpath, dosbase;
+  bool isdir = false, statknown = false;
+  struct stat st;
+};
+
+// Looks up a plain DOS name without reading the directory: a host entry
+// named as the name in lower case, else in upper case, is the one that
+// keeps it (it wins its case group). Returns 0 with the entry, or
+// DOSENOFILE when the directory has to be read to know (a link, a name in
+// mixed case, no such entry).
+static int stepplain(const std::string &hostdir, const std::string &part, dosstep *step) {
+  if (!dosplainname(part.c_str())) return DOSENOFILE;
+  std::string lower = part, upper = part;
+  for (char &c : lower) c = (char)tolower((unsigned char)c);
+  for (char &c : upper) c = (char)toupper((unsigned char)c);
+  for (const std::string *name : {&lower, &upper}) {
+    std::string path = joinhost(hostdir, *name);
+    if (lstat(path.c_str(), &step->st) != 0) {
+      if (errno != ENOENT) return DOSENOFILE;
+      continue;
+    }
+    if (S_ISLNK(step->st.st_mode)) return DOSENOFILE;
+    step->hostpath = path;
+    step->dosbase = upper;
+    step->isdir = S_ISDIR(step->st.st_mode);
+    step->statknown = true;
+    return 0;
+  }
+  return DOSENOFILE;
+}
+
+// Looks up one component in a host directory. Returns 0 with what was
+// found, DOSENOFILE when it is missing, or another error.
 static int stepinto(const dosdrive &d, const std::string &hostdir, const std::string &part,
-                    std::string *hostpath, std::string *dosbase) {
+                    dosstep *step) {
+  std::string cut = dostruncate(part);
+  if (stepplain(hostdir, cut, step) == 0) return 0;
   int err = 0;
   const dosdirtable *table = dosnametable(hostdir, &err);
   if (!table) return err;
   const dosentry *e = doslookup(table, part.c_str());
-  if (!e) e = doslookup(table, dostruncate(part).c_str());
+  if (!e) e = doslookup(table, cut.c_str());
   if (!e) return DOSENOFILE;
-  *hostpath = joinhost(hostdir, e->host);
-  *dosbase = e->dos;
+  step->hostpath = joinhost(hostdir, e->host);
+  step->dosbase = e->dos;
+  step->isdir = e->isdir;
+  step->statknown = false;
+  if (!e->link) return 0;
   // A link checked when the table was read may have been replaced since.
-  return !e->link || doswithinroot(d.root, *hostpath) ? 0 : DOSEACCESS;
-}
-
-static bool hostisdir(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  step->statknown = stat(step->hostpath.c_str(), &step->st) == 0;
+  step->isdir = step->statknown && S_ISDIR(step->st.st_mode);
+  return doswithinroot(d.root, step->hostpath) ? 0 : DOSEACCESS;
 }
 
 // The last component when it does not exist: a valid DOS name becomes a
@@ -150,7 +188,62 @@ static int newentry(const std::string &hostdir, const std::string &given, dosnam
   if (lstat(out->hostpath.c_str(), &st) == 0) return DOSEACCESS;
   out->exists = false;
   out->isdir = false;
+  out->statknown = false;
   return 0;
+}
+
+// Directories resolved before, by drive and the components as given (upper
+// case): their host path and DOS names. An entry holds while the host path
+// still is the same directory (one stat tells); every change made through
+// DOS forgets them all.
+namespace {
+struct resolveddir {
+  std::string hostpath, dospath, dosbase;
+  dev_t dev;
+  ino_t ino;
+};
+std::unordered_map<std::string, resolveddir> resolved;
+constexpr size_t RESOLVEDMAX = 4096;  // entries kept; beyond, the table starts afresh
+}  // namespace
+
+// The key of the first count components of parts on drive.
+static std::string resolvekey(int drive, const std::vector<std::string> &parts, size_t count) {
+  std::string key(1, (char)('A' + drive));
+  for (size_t i = 0; i < count; i++) {
+    key += '\\';
+    for (char c : parts[i]) key += (char)toupper((unsigned char)c);
+  }
+  return key;
+}
+
+// Starts out from the longest run of leading components resolved before
+// that still names the same directory. Returns how many components it covers.
+static size_t resolvefromcache(int drive, const std::vector<std::string> &parts, dosname *out) {
+  for (size_t k = parts.size(); k > 0; k--) {
+    auto it = resolved.find(resolvekey(drive, parts, k));
+    if (it == resolved.end()) continue;
+    struct stat st;
+    const resolveddir &r = it->second;
+    if (stat(r.hostpath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != r.dev ||
+        st.st_ino != r.ino)
+      return 0;
+    out->hostpath = r.hostpath;
+    out->dospath = r.dospath;
+    out->dosbase = r.dosbase;
+    out->st = st;
+    out->statknown = true;
+    return k;
+  }
+  return 0;
+}
+
+static void resolveremember(int drive, const std::vector<std::string> &parts, dosname *n) {
+  if (parts.empty()) return;
+  if (!n->statknown) n->statknown = stat(n->hostpath.c_str(), &n->st) == 0;
+  if (!n->statknown) return;
+  if (resolved.size() >= RESOLVEDMAX) resolved.clear();
+  resolved[resolvekey(drive, parts, parts.size())] = {n->hostpath, n->dospath, n->dosbase,
+                                                      n->st.st_dev, n->st.st_ino};
 }
 
 int dosresolve(const char *path, dosname *out) {
@@ -168,9 +261,12 @@ int dosresolve(const char *path, dosname *out) {
   out->dosbase = "";
   out->exists = true;
   out->isdir = true;
-  for (size_t i = 0; i < parts.size(); i++) {
-    std::string hostpath, dosbase;
-    int err = stepinto(d, out->hostpath, parts[i], &hostpath, &dosbase);
+  out->statknown = false;
+  size_t i = resolvefromcache(drive, parts, out);
+  bool walked = i < parts.size();
+  for (; i < parts.size(); i++) {
+    dosstep step;
+    int err = stepinto(d, out->hostpath, parts[i], &step);
     bool last = i + 1 == parts.size();
     if (err == DOSENOFILE && last) {
       err = newentry(out->hostpath, parts[i], out);
@@ -178,12 +274,15 @@ int dosresolve(const char *path, dosname *out) {
       return err;
     }
     if (err != 0) return err == DOSENOFILE ? DOSENOPATH : err;
-    out->isdir = hostisdir(hostpath);
+    out->isdir = step.isdir;
     if (!last && !out->isdir) return DOSENOPATH;
-    out->hostpath = hostpath;
-    out->dosbase = dosbase;
-    out->dospath += "\\" + dosbase;
+    out->hostpath = step.hostpath;
+    out->dosbase = step.dosbase;
+    out->dospath += "\\" + step.dosbase;
+    out->statknown = step.statknown;
+    if (step.statknown) out->st = step.st;
   }
+  if (walked && out->isdir) resolveremember(drive, parts, out);
   if (out->dospath.empty()) out->dospath = "\\";
   return 0;
 }
@@ -218,11 +317,15 @@ bool doshostpath(const std::string &hostpath, std::string *dospath) {
   return true;
 }
 
-void dosdirchanged(const std::string &hostdir) { dosnamesstale(hostdir); }
+void dosdirchanged(const std::string &hostdir) {
+  dosnamesstale(hostdir);
+  resolved.clear();
+}
 
 void dospathreset() {
   for (dosdrive &d : dosdrives) d = dosdrive{};
   doscurdrive = 2;
   dosshowdotfiles = false;
   dosnamesreset();
+  resolved.clear();
 }

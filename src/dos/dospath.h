@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 constexpr int DOSDRIVES = 26;
@@ -41,6 +42,8 @@ struct dosname {
   std::string dosbase;   // last component as a DOS name ("NAME.EXT"; "" for the root)
   bool exists;           // the last component exists on the host
   bool isdir;            // ... and is a directory
+  bool statknown;        // st holds the host's stat of it (asked on the way)
+  struct stat st;
 };
 
 // Resolves a DOS path (drive letter optional, absolute or relative to the

@@ -27,6 +27,11 @@ constexpr int TREETOP = 5;    // screen row of the pane's first line
 constexpr int TREEROWS = 19;  // lines the pane shows
 constexpr int LINEMAX = 32;   // characters a display line holds
 
+// The scan's search: every directory, hidden and system ones included. The
+// directories-only bit spares a DOS that knows it from returning the files
+// one by one; any other returns them too, and the scan passes over them.
+constexpr int SCANMASK = DOSFINDDIRS | DOSADIR | DOSAHIDDEN | DOSASYSTEM;
+
 static const char FATALEND[] = "Sorry, that's a fatal error - I can't continue";
 
 // Tells the user the scan cannot go on and ends the program.
@@ -67,7 +72,7 @@ int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
   if (next >= TREEMAX) return TREEFULL;
   if (doschdir(dirpath) != 0) return next;
   findrecord rec;  // this level's own search, untouched by the deeper ones
-  for (int rc = findfirst("*.*", 0xFF, &rec); rc == 0; rc = findnext(&rec)) {
+  for (int rc = findfirst("*.*", SCANMASK, &rec); rc == 0; rc = findnext(&rec)) {
     if (rec.name[0] == '.' || !(rec.attr & DOSADIR)) continue;
     if (next >= TREEMAX) {
       next = TREEFULL;

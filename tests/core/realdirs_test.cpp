@@ -64,13 +64,14 @@ TEST(realdirs, linksleadingoutareinvisible) {
   z.c.file("a/b/c/mine.txt", "12345");
   ASSERT_EQ(symlink(outside.path.c_str(), (z.c.path + "/a/b/c/outdir").c_str()), 0);
   ASSERT_EQ(symlink((outside.path + "/big.dat").c_str(), (z.c.path + "/bigfile").c_str()), 0);
-  ASSERT_EQ(symlink("a/b", (z.c.path + "/inlink").c_str()), 0);  // within: followed
+  ASSERT_EQ(symlink("a/b", (z.c.path + "/inlink").c_str()), 0);  // within: listed, entered
   z.start();
   ASSERT_TRUE(scriptrunning()) << scriptconsole() << screendump();
   std::string tree = treetext();
   EXPECT_TRUE(shows(tree, "C")) << tree;
   EXPECT_FALSE(shows(tree, "OUTDIR")) << tree;
-  EXPECT_TRUE(shows(tree, "INLINK")) << tree;
+  EXPECT_FALSE(shows(tree, "INLINK")) << tree;  // the tree holds real directories only
+  EXPECT_TRUE(shows(filetext(), "INLINK        <dir>")) << filetext();
   EXPECT_FALSE(shows(filetext(), "BIGFILE")) << filetext();
   EXPECT_EQ(screentext(2, 70, 8), "      21");  // zolt.cnf only
   command('n', "\\a\\b\\c");

@@ -116,3 +116,41 @@ TEST(dosfind, bigdirectory) {
   }
   EXPECT_EQ(count, 3000);
 }
+
+// Changes made behind the program's back: a search under way goes on over
+// the entries it began with (one that vanished is passed over, one made
+// meanwhile is not returned twice or out of order); the next search sees
+// the directory as it is now.
+TEST(dosfind, outsidechangesbetweencallsandsearches) {
+  hostdir h;
+  for (const char *n : {"b1", "b2", "b3", "b4"}) h.file(n);
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  dosfindrec rec;
+  dossetdta(&rec);
+  ASSERT_EQ(dosfindfirst("*.*", 0), 0);
+  std::string seen = rec.name;
+  std::filesystem::remove(h / "b2");
+  h.file("b0");
+  h.file("b9");
+  while (dosfindnext() == 0) seen += std::string(" ") + rec.name;
+  EXPECT_EQ(seen, "B1 B3 B4");
+  EXPECT_EQ(listing("*.*", 0), "B0 B1 B3 B4 B9");
+}
+
+// The scan's search for subdirectories: the host's own directories only,
+// without the dots, links to directories or anything else.
+TEST(dosfind, subdirectoriesonly) {
+  hostdir h;
+  h.file("top/leaf/file.txt");
+  h.dir("top/other");
+  h.file("top/plain.txt");
+  ASSERT_EQ(symlink("other", (h.path + "/top/linked").c_str()), 0);
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  EXPECT_EQ(listing("\\TOP\\*.*", DOSFINDDIRS | 0x16), "LEAF:16 OTHER:16");
+  EXPECT_EQ(listing("\\TOP\\LEAF\\*.*", DOSFINDDIRS | 0x16), "error 2");
+  EXPECT_EQ(listing("\\TOP\\*.*", 0x16), ".:16 ..:16 LEAF:16 LINKED:16 OTHER:16 PLAIN.TXT");
+}
