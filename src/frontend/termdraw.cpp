@@ -4,7 +4,9 @@
 #include "pc/cp437.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // PC colour number (blue = 1, red = 4) to ANSI colour number (red = 1, blue = 4).
 static const int pctoansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -182,28 +184,128 @@ void termglyph(std::string &out, uint8_t ch, const termcaps &caps) {
   out += asciiglyph(ch);
 }
 
-// Moves the terminal cursor to (row, col) unless it is already there.
-static void moveto(std::string &out, termshown *shown, int row, int col) {
+// The parts of an SGR sequence as termsgr writes it: foreground,
+// background, then bold, blink, underline, invisible, reverse ("" absent).
+enum { SGRFG, SGRBG, SGRBOLD, SGRBLINK, SGRUNDER, SGRINVIS, SGRREV, SGRPARTS };
+static const char *const sgroff[SGRPARTS] = {"39", "49", "22", "25", "24", "28", "27"};
+
+static void sgrsplit(int attr, bool mono, const termcaps &caps, std::string parts[SGRPARTS]) {
+  std::string full;
+  termsgr(full, attr, mono, caps);
+  std::vector<std::string> tokens;
+  size_t at = 2;  // after ESC [
+  while (at < full.size() - 1) {
+    size_t end = full.find_first_of(";m", at);
+    tokens.push_back(full.substr(at, end - at));
+    at = end + 1;
+  }
+  for (size_t i = 0; i < tokens.size(); i++) {
+    int v = atoi(tokens[i].c_str());
+    if (v == 38 || v == 48) {  // 38;2;r;g;b
+      std::string colour = tokens[i];
+      for (size_t j = i + 1; j < i + 5 && j < tokens.size(); j++) colour += ";" + tokens[j];
+      parts[v == 38 ? SGRFG : SGRBG] = colour;
+      i += 4;
+    } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
+      parts[SGRFG] = tokens[i];
+    } else if (v >= 40 && v <= 47) {
+      parts[SGRBG] = tokens[i];
+    } else if (v == 1 || v == 5 || v == 4 || v == 8 || v == 7) {
+      parts[v == 1   ? SGRBOLD
+            : v == 5 ? SGRBLINK
+            : v == 4 ? SGRUNDER
+            : v == 8 ? SGRINVIS
+                     : SGRREV] = tokens[i];
+    }
+  }
+}
+
+// Appends the shorter of the sequences that go from attribute from (-1:
+// unknown) to attribute to: only what differs, or a reset and all of it.
+static void sgrchange(std::string &out, int from, int to, bool mono, const termcaps &caps) {
+  std::string full;
+  termsgr(full, to, mono, caps);
+  if (from < 0) {
+    out += full;
+    return;
+  }
+  std::string a[SGRPARTS], b[SGRPARTS], diff;
+  sgrsplit(from, mono, caps, a);
+  sgrsplit(to, mono, caps, b);
+  for (int i = 0; i < SGRPARTS; i++) {
+    if (a[i] == b[i]) continue;
+    diff += diff.empty() ? "\x1b[" : ";";
+    diff += b[i].empty() ? sgroff[i] : b[i];
+  }
+  if (diff.empty()) return;
+  diff += 'm';
+  out += diff.size() < full.size() ? diff : full;
+}
+
+// A cursor sequence with a count: ESC [ n final, the count left out when 1.
+static std::string csi(int n, char final) {
+  char buf[16];
+  if (n == 1)
+    snprintf(buf, sizeof buf, "\x1b[%c", final);
+  else
+    snprintf(buf, sizeof buf, "\x1b[%d%c", n, final);
+  return buf;
+}
+
+// The shortest bytes that move the cursor from (fr, fc) to (row, col):
+// an absolute position, or steps down by line feeds and across by CR and
+// cursor-forward. from unknown (fr < 0): the absolute position.
+static std::string cursormove(int fr, int fc, int row, int col) {
+  char buf[24];
+  if (col == 0)
+    snprintf(buf, sizeof buf, row == 0 ? "\x1b[H" : "\x1b[%dH", row + 1);
+  else
+    snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+  std::string best = buf;
+  if (fr < 0 || fc < 0 || row < fr) return best;
+  std::string down(row - fr <= 3 ? row - fr : 0, '\n');
+  if (row - fr > 3) down = csi(row - fr, 'B');
+  std::string across;  // from column fc on the target row
+  if (col > fc) across = csi(col - fc, 'C');
+  if (col < fc) across = fc - col <= 2 ? std::string(fc - col, '\b') : csi(fc - col, 'D');
+  std::string fromleft = col == 0 ? "\r" : "\r" + csi(col, 'C');
+  std::string step = down + (across.size() <= fromleft.size() ? across : fromleft);
+  return step.size() < best.size() ? step : best;
+}
+
+// Moves the terminal cursor to (row, col) unless it is already there. On
+// the same row a short stretch of cells the terminal already shows in the
+// current attribute is written again when that is shorter than a move.
+static void moveto(std::string &out, termshown *shown, int row, int col, const uint8_t *cells,
+                   const termcaps &caps) {
   if (shown->row == row && shown->col == col) return;
-  appendf(out, "\x1b[%d;%dH", row + 1, col + 1);
+  std::string move = cursormove(shown->row, shown->col, row, col);
+  if (shown->row == row && shown->col >= 0 && col > shown->col && col - shown->col < 8) {
+    std::string gap;
+    bool same = true;
+    for (int c = shown->col; c < col && same; c++) {
+      const uint8_t *cell = cells + (row * SCREENCOLS + c) * 2;
+      same = cell[1] == shown->attr && shown->cells[row][c] == ((uint32_t)cell[1] << 8 | cell[0]);
+      termglyph(gap, cell[0], caps);
+    }
+    if (same && gap.size() <= move.size()) move = gap;
+  }
+  out += move;
   shown->row = row;
   shown->col = col;
 }
 
-void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
-                   const termcaps &caps) {
-  if (shown->mono != mono) {
-    terminvalidate(shown);
-    shown->mono = mono;
-  }
+// Sends the cells that differ from what the terminal shows, row by row.
+static void drawdiff(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
+                     const termcaps &caps) {
   for (int r = 0; r < SCREENROWS; r++) {
     for (int c = 0; c < SCREENCOLS; c++) {
       const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
       uint32_t want = (uint32_t)cell[1] << 8 | cell[0];
       if (shown->cells[r][c] == want) continue;
-      moveto(out, shown, r, c);
+      moveto(out, shown, r, c, cells, caps);
       if (shown->attr != cell[1]) {
-        termsgr(out, cell[1], mono, caps);
+        sgrchange(out, shown->attr, cell[1], mono, caps);
         shown->attr = cell[1];
       }
       termglyph(out, cell[0], caps);
@@ -213,4 +315,78 @@ void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, boo
       if (shown->col < 0) shown->row = -1;
     }
   }
+}
+
+// The cells of screen row r that equal row from of what is shown.
+static int samecells(const termshown *shown, const uint8_t *cells, int r, int from) {
+  int n = 0;
+  for (int c = 0; c < SCREENCOLS; c++) {
+    const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
+    n += shown->cells[from][c] == ((uint32_t)cell[1] << 8 | cell[0]);
+  }
+  return n;
+}
+
+// The rows top..bottom that gain most when what is shown moves by one line
+// (up: 1, down: -1): the run of rows whose cells match the shown row next
+// to them better than the shown row itself. False when no run gains.
+static bool scrollrun(const termshown *shown, const uint8_t *cells, int up, int *top, int *bottom) {
+  int best = 0, sum = 0, start = 0;
+  for (int r = 0; r < SCREENROWS; r++) {
+    int from = r + up;
+    int gain = from < 0 || from >= SCREENROWS
+                   ? -SCREENCOLS
+                   : samecells(shown, cells, r, from) - samecells(shown, cells, r, r);
+    if (sum <= 0) sum = 0, start = r;
+    sum += gain;
+    if (sum > best) best = sum, *top = start, *bottom = r;
+  }
+  return best > 0;
+}
+
+// Scrolls the terminal's rows top..bottom (full width) by one line, up
+// (1) or down (-1), through a scroll region, and moves what *shown holds
+// the same way. The line that comes in is not known (its colours depend on
+// the terminal), so it is drawn anew.
+static void scrollrows(std::string &out, termshown *shown, int top, int bottom, int up) {
+  char buf[48];
+  snprintf(buf, sizeof buf, "\x1b[%d;%dr\x1b[%d;1H%s\x1b[r", top + 1, bottom + 1,
+           (up > 0 ? bottom : top) + 1, up > 0 ? "\n" : "\x1bM");
+  out += buf;
+  if (up > 0) {
+    memmove(shown->cells[top], shown->cells[top + 1], sizeof shown->cells[0] * (bottom - top));
+  } else {
+    memmove(shown->cells[top + 1], shown->cells[top], sizeof shown->cells[0] * (bottom - top));
+  }
+  int fresh = up > 0 ? bottom : top;
+  for (uint32_t &cell : shown->cells[fresh]) cell = TERMUNKNOWN;
+  shown->row = shown->col = 0;  // resetting the region homes the cursor
+}
+
+void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
+                   const termcaps &caps) {
+  if (shown->mono != mono) {
+    terminvalidate(shown);
+    shown->mono = mono;
+  }
+  termshown plain = *shown;
+  std::string best;
+  drawdiff(best, &plain, cells, mono, caps);
+  termshown *chosen = &plain, scrolled[2];
+  for (int i = 0; i < 2; i++) {
+    int up = i == 0 ? 1 : -1, t, b;
+    if (best.size() < 32 || !scrollrun(shown, cells, up, &t, &b)) continue;
+    int top = up > 0 ? t : t - 1, bottom = up > 0 ? b + 1 : b;
+    if (top < 0 || bottom >= SCREENROWS || top >= bottom) continue;
+    scrolled[i] = *shown;
+    std::string viascroll;
+    scrollrows(viascroll, &scrolled[i], top, bottom, up);
+    drawdiff(viascroll, &scrolled[i], cells, mono, caps);
+    if (viascroll.size() < best.size()) {
+      best = std::move(viascroll);
+      chosen = &scrolled[i];
+    }
+  }
+  out += best;
+  *shown = *chosen;
 }

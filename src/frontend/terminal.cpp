@@ -59,7 +59,7 @@ struct terminalstate {
   bool partial;                                        // inbuf holds an incomplete sequence
   std::deque<termevent> keys;  // decoded keys waiting for room in the BIOS buffer
   int mousebuttons;            // buttons the layer sees held: 1 left, 2 right, 4 middle
-  std::chrono::steady_clock::time_point lastdraw;  // last time screen mode was drawn
+  std::chrono::steady_clock::time_point lastdraw;  // last time drawn (or the start)
 };
 
 terminalstate term;                 // the one terminal
@@ -465,6 +465,7 @@ bool termstart(bool altscreen) {
   rawmode();
   term.screenmode = false;
   memcpy(term.consolesnap, vram, SCREENBYTES);
+  term.lastdraw = std::chrono::steady_clock::now();  // work shorter than a tick shows no half frame
   return true;
 }
 

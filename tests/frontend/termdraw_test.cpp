@@ -68,5 +68,5 @@ TEST(termdraw, sendsonlychangedcells) {
   cells[(3 * 80 + 11) * 2 + 1] = 0x70;
   std::string attr;
   termdrawcells(attr, &shown, cells, false, caps);
-  EXPECT_EQ(attr, "\x1b[0;30;47mY");  // the cursor already stands after the X
+  EXPECT_EQ(attr, "\x1b[30;47mY");  // the cursor already stands after the X; colours only
 }

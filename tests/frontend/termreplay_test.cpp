@@ -1,0 +1,128 @@
+// The renderer's output, fed to a terminal emulator (libvterm) key after
+// key, shows exactly what screen memory holds: characters and colours,
+// through scrolling, paging, switching panes and entering directories.
+#include "console/keys.h"
+#include "frontend/termdraw.h"
+#include "pc/cp437.h"
+#include "pc/screen.h"
+#include "support/hostdir.h"
+#include "support/screentext.h"
+#include "support/script.h"
+#include "support/zoltrun.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+extern "C" {
+#include <vterm.h>
+}
+
+namespace {
+
+// PC colour number to the ANSI colour index the renderer asks for.
+int ansiindex(int pc) {
+  static const int order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return order[pc & 7] + (pc & 8);
+}
+
+struct replay {
+  VTerm *vt = vterm_new(SCREENROWS, SCREENCOLS);
+  VTermScreen *screen = vterm_obtain_screen(vt);
+  termshown shown;
+  termcaps caps;
+  size_t bytes = 0;
+  int scrolls = 0;  // times the renderer scrolled a region of the terminal
+
+  explicit replay(const termcaps &c) : caps(c) {
+    vterm_set_utf8(vt, 1);
+    vterm_screen_reset(screen, 1);
+    terminvalidate(&shown);
+  }
+  ~replay() { vterm_free(vt); }
+
+  // Sends what changed in screen memory to the emulator.
+  void draw() {
+    std::string out;
+    termdrawcells(out, &shown, vram, false, caps);
+    bytes += out.size();
+    scrolls += out.find("r\x1b[") != std::string::npos;
+    vterm_input_write(vt, out.data(), out.size());
+  }
+
+  // The colour the renderer asks for: an ANSI index, or the VGA palette.
+  VTermColor colour(int pc) {
+    static const uint32_t vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    VTermColor c;
+    if (caps.colours == 256)
+      vterm_color_rgb(&c, vga[pc] >> 16, (vga[pc] >> 8) & 0xFF, vga[pc] & 0xFF);
+    else
+      vterm_color_indexed(&c, (uint8_t)ansiindex(pc));
+    return c;
+  }
+
+  VTermColor rgb(VTermColor c) {
+    vterm_screen_convert_color_to_rgb(screen, &c);
+    return c;
+  }
+
+  // The first cell where the emulator differs from screen memory, or "".
+  std::string difference() {
+    for (int r = 0; r < SCREENROWS; r++) {
+      for (int c = 0; c < SCREENCOLS; c++) {
+        VTermScreenCell cell;
+        vterm_screen_get_cell(screen, {r, c}, &cell);
+        uint8_t ch = vram[(r * SCREENCOLS + c) * 2], attr = vram[(r * SCREENCOLS + c) * 2 + 1];
+        uint32_t want = cp437unicode[ch] == 0 ? ' ' : cp437unicode[ch];
+        uint32_t got = cell.chars[0] == 0 ? ' ' : cell.chars[0];
+        VTermColor fg = colour(attr & 0x0F), bg = colour((attr >> 4) & 7);
+        VTermColor gotfg = rgb(cell.fg), gotbg = rgb(cell.bg), wantfg = rgb(fg), wantbg = rgb(bg);
+        if (got != want || !vterm_color_is_equal(&gotfg, &wantfg) ||
+            !vterm_color_is_equal(&gotbg, &wantbg))
+          return "row " + std::to_string(r) + " col " + std::to_string(c) + ": char " +
+                 std::to_string(got) + " want " + std::to_string(want) + ", colours " +
+                 std::to_string(gotfg.rgb.red) + "/" + std::to_string(gotbg.rgb.red) + " want " +
+                 std::to_string(wantfg.rgb.red) + "/" + std::to_string(wantbg.rgb.red) + " type " +
+                 std::to_string(cell.fg.type);
+      }
+    }
+    return "";
+  }
+};
+
+}  // namespace
+
+TEST(termreplay, emulatorshowsscreenmemory) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  const char *words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+  for (int i = 0; i < 60; i++) {
+    std::string name = std::string(words[i % 8]).substr(0, 5) + std::to_string(i * 7 % 100);
+    z.c.file(name + (i % 3 ? ".txt" : ".c"), std::string(i * 97, 'x'));
+  }
+  for (int i = 0; i < 4; i++) z.c.dir("dir" + std::to_string(i) + "/sub");
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << screendump();
+  for (termcaps caps : {termcaps{true, 16, false}, termcaps{true, 256, false}}) {
+    replay rp(caps);
+    rp.draw();
+    ASSERT_EQ(rp.difference(), "") << caps.colours << " colours, first frame\n" << screendump();
+    const int keys[] = {KEYDOWN, KEYDOWN,  KEYEND,  KEYDOWN, KEYDOWN, KEYDOWN, KEYPGDN,
+                        KEYPGDN, KEYUP,    KEYHOME, KEYHOME, KEYPGUP, KEYLEFT, KEYEND,
+                        KEYEND,  KEYDOWN,  KEYUP,   KEYPGUP, KEYHOME, KEYDOWN, KEYENTER,
+                        KEYDOWN, KEYENTER, 'S',     'E',     KEYF7,   '.',     KEYRIGHT};
+    int step = 0;
+    for (int k : keys) {
+      scriptkey(k);
+      rp.draw();
+      ASSERT_EQ(rp.difference(), "") << "after key " << step << " (" << k << ")\n" << screendump();
+      step++;
+    }
+    if (caps.colours == 16) {
+      EXPECT_GT(rp.scrolls, 0);  // Down at the bottom moved lines by a scroll region
+    }
+    scriptkey(KEYHOME);  // the next pass starts from another screen
+  }
+  scriptstop();
+}
