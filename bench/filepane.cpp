@@ -52,9 +52,13 @@ static void measure(int entries) {
   size_t down = sent();
   scriptkey(209);
   size_t pgdn = sent();
+  scriptkey(207);  // the bottom of the page: the next Down scrolls
+  sent();
+  scriptkey(208);
+  size_t scroll = sent();
   printf("%6d entries: start to first screen %7.1f ms, first screen %5zu bytes, "
-         "Down %3zu bytes, PgDn %4zu bytes\n",
-         entries, ms, first, down, pgdn);
+         "Down %3zu bytes, Down that scrolls %3zu bytes, PgDn %4zu bytes\n",
+         entries, ms, first, down, scroll, pgdn);
   scriptstop();
   fs::remove_all(dir);
 }

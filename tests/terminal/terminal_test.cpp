@@ -170,10 +170,15 @@ TEST(terminal, outwardlinkandsuspend) {
   EXPECT_TRUE(t.waitfor("╙─ EST")) << t.screen();
   EXPECT_EQ(t.screen().find("ETCLINK"), std::string::npos) << t.screen();
 
-  runcommand("pkill -TSTP -f '^" + zolt + "$'");
+  // This session's zolt: the child of the pane's shell.
+  std::string shell = runcommand("tmux -L " + t.socket + " list-panes -F '#{pane_pid}'");
+  std::string pid = runcommand("pgrep -P " + shell.substr(0, shell.find('\n')));
+  pid = pid.substr(0, pid.find('\n'));
+  ASSERT_FALSE(pid.empty());
+  runcommand("kill -TSTP " + pid);
   ASSERT_TRUE(t.waitfor("Stopped")) << t.screen();
   ASSERT_TRUE(t.waitprompt()) << t.screen();
-  std::string state = runcommand("ps -o stat= -p \"$(pgrep -f '^" + zolt + "$')\"");
+  std::string state = runcommand("ps -o stat= -p " + pid);
   EXPECT_EQ(state.substr(0, 1), "T") << state;  // stopped, not spinning
   t.type("stty -g > during; cmp before during && echo same-settings");
   t.send("Enter");

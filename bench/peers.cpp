@@ -1,0 +1,310 @@
+// zolt beside other terminal file managers (nnn, mc), each on a pseudo-
+// terminal of its own of 80 x 25 whose output feeds a terminal emulator
+// (libvterm): time to the first complete frame (medians of interleaved
+// runs), peak memory, bytes and latency of a Down that scrolls the list and
+// of a PgDn, and CPU time and wake-ups while idle. A benchmark, not a test.
+//
+// Usage: bench_peers /path/to/zolt [RUNS [FOLDER]] (FOLDER: part of a
+// folder's name, to measure only that one)   (bench/peers.sh builds, installs the
+// peers when missing and calls it)
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern "C" {
+#include <vterm.h>
+}
+
+namespace fs = std::filesystem;
+using clk = std::chrono::steady_clock;
+
+namespace {
+
+// One program under test, running on its own pseudo-terminal.
+struct session {
+  pid_t pid = -1;
+  int fd = -1;
+  VTerm *vt = nullptr;
+  VTermScreen *screen = nullptr;
+  size_t bytes = 0;  // output read so far
+
+  session(const std::vector<std::string> &argv, const std::string &dir,
+          const std::vector<std::string> &env) {
+    struct winsize ws = {25, 80, 0, 0};
+    pid = forkpty(&fd, nullptr, nullptr, &ws);
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      setenv("PWD", dir.c_str(), 1);
+      for (auto &e : env) putenv(strdup(e.c_str()));
+      std::vector<char *> args;
+      for (auto &a : argv) args.push_back(strdup(a.c_str()));
+      args.push_back(nullptr);
+      execvp(args[0], args.data());
+      _exit(127);
+    }
+    vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, 1);
+    screen = vterm_obtain_screen(vt);
+    vterm_screen_enable_altscreen(screen, 1);
+    vterm_screen_reset(screen, 1);
+  }
+  ~session() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (fd >= 0) close(fd);
+    if (vt) vterm_free(vt);
+  }
+
+  // Reads what arrives within ms milliseconds into the emulator. Returns the bytes.
+  size_t pump(int ms) {
+    struct pollfd p = {fd, POLLIN, 0};
+    size_t got = 0;
+    if (poll(&p, 1, ms) <= 0) return 0;
+    char buf[65536];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) return 0;
+    vterm_input_write(vt, buf, (size_t)n);
+    got += (size_t)n;
+    bytes += got;
+    return got;
+  }
+
+  // Reads until no output came for quiet_ms; returns the bytes.
+  size_t settle(int quiet_ms = 150) {
+    size_t total = 0;
+    for (size_t n; (n = pump(quiet_ms)) > 0;) total += n;
+    return total;
+  }
+
+  std::string text() {
+    std::string all;
+    for (int r = 0; r < 25; r++) {
+      char buf[400];
+      VTermRect rect = {r, r + 1, 0, 80};
+      size_t n = vterm_screen_get_text(screen, buf, sizeof buf, rect);
+      all.append(buf, n);
+      all += '\n';
+    }
+    return all;
+  }
+
+  // Waits until the screen shows text; the milliseconds from since, or -1.
+  double waitfor(const std::string &want, clk::time_point since, int limit_ms = 20000) {
+    while (clk::now() - since < std::chrono::milliseconds(limit_ms)) {
+      pump(5);
+      if (text().find(want) != std::string::npos)
+        return std::chrono::duration<double, std::milli>(clk::now() - since).count();
+    }
+    return -1;
+  }
+
+  void send(const std::string &keys) {
+    if (write(fd, keys.data(), keys.size()) < 0) perror("write");
+  }
+
+  // Sends a key encoded as the terminal would in the program's keypad mode.
+  void key(VTermKey k) {
+    vterm_keyboard_key(vt, k, VTERM_MOD_NONE);
+    char buf[64];
+    size_t n = vterm_output_read(vt, buf, sizeof buf);
+    send(std::string(buf, n));
+  }
+
+  long status(const char *field) {  // a figure of /proc/pid/status, in its unit
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    long sum = 0;
+    while (std::getline(in, line))
+      if (line.rfind(field, 0) == 0) sum += atol(line.c_str() + strlen(field));
+    return sum;
+  }
+
+  long cputicks() {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(in)), {});
+    size_t close = s.rfind(')');
+    std::vector<std::string> f;
+    size_t at = close + 2;
+    while (at < s.size()) {
+      size_t sp = s.find(' ', at);
+      f.push_back(s.substr(at, sp - at));
+      if (sp == std::string::npos) break;
+      at = sp + 1;
+    }
+    return atol(f[11].c_str()) + atol(f[12].c_str());  // utime + stime
+  }
+};
+
+struct peer {
+  const char *name;
+  std::vector<std::string> argv;
+  std::vector<std::string> env;
+  std::function<std::string(const std::string &)> marker;  // what the first frame shows
+  bool ready;  // Enter dismisses a start-up message in folders of many files
+};
+
+struct folder {
+  std::string name, path;
+  bool dirs;    // directories in the root: the peers list them first
+  bool big;     // more than 500 entries: zolt's first frame is its "Too many files!" box
+  bool cached;  // zolt with its tree cache (ZOLTDIR)
+};
+
+void touch(const std::string &path) { std::ofstream(path) << ""; }
+
+// The folders measured, made once under base.
+std::vector<folder> makefolders(const std::string &base) {
+  std::vector<folder> out;
+  auto make = [&](const std::string &name, int dirs, int files, bool tree) {
+    std::string p = base + "/" + name;
+    if (!fs::exists(p + "/aaa.txt")) {
+      fs::create_directories(p);
+      std::vector<std::string> dirlist = {p};
+      for (int d = 0; d < dirs; d++) {
+        std::string parent = tree ? dirlist[d / 4] : p;  // a tree four wide, or all in the root
+        std::string sub = parent + "/dir" + std::to_string(d);
+        fs::create_directories(sub);
+        dirlist.push_back(sub);
+      }
+      for (int f = 0; f < files; f++)
+        touch(dirlist[f % dirlist.size()] + "/file" + std::to_string(f) + ".txt");
+      touch(p + "/aaa.txt");
+      std::ofstream(p + "/zolt.cnf") << "07,70,0,N,1,0,1,8,16\r\n";  // no question at the start
+    }
+    return p;
+  };
+  out.push_back({"40 dirs, 300 files", make("small", 40, 300, false), true, false, false});
+  out.push_back({"10,000 files", make("10k", 0, 10000, false), false, true, false});
+  out.push_back({"100,000 files", make("100k", 0, 100000, false), false, true, false});
+  std::string tree = make("tree", 149, 10000, true);
+  out.push_back({"149 dirs, 10,000 files, no cache", tree, true, false, false});
+  out.push_back({"the same with the tree cache", tree, true, false, true});
+  return out;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? -1 : v[v.size() / 2];
+}
+
+struct figures {
+  std::vector<double> frame_ms;
+  long peak_kb = 0;
+  double down_bytes = -1, pgdn_bytes = -1, down_ms = -1;
+  long idle_ticks = -1, idle_wakeups = -1;
+};
+
+// One run: start, wait for the first frame; on the first run of a folder
+// also the keys, memory and idleness.
+void run(const peer &p, const folder &f, const std::string &home, bool full, figures *fig) {
+  std::vector<std::string> env = p.env;
+  env.push_back("HOME=" + home);
+  env.push_back("TERM=xterm-256color");
+  if (std::string(p.name) == "zolt" && f.cached) env.push_back("ZOLTDIR=" + home + "/zoltdir");
+  auto start = clk::now();
+  session s(p.argv, f.path, env);
+  std::string marker = p.marker(f.big ? "big" : f.dirs ? "dirs" : "files");
+  double ms = s.waitfor(marker, start, 5000);
+  if (ms < 0) {
+    fprintf(stderr, "%s in %s: no first frame\n%s\n", p.name, f.path.c_str(), s.text().c_str());
+    return;
+  }
+  fig->frame_ms.push_back(ms);
+  if (!full) return;
+  s.settle();
+  fig->peak_kb = std::max(fig->peak_kb, s.status("VmHWM:"));
+  if (p.ready && f.big) {
+    s.key(VTERM_KEY_ENTER);
+    s.settle();
+  }
+  for (int i = 0; i < 40; i++) {  // to the bottom of the list's page, and on
+    s.key(VTERM_KEY_DOWN);
+    s.settle(60);
+  }
+  std::vector<double> bytes, lat;
+  for (int i = 0; i < 5; i++) {
+    auto t = clk::now();
+    s.key(VTERM_KEY_DOWN);
+    size_t n = s.pump(1000);
+    lat.push_back(std::chrono::duration<double, std::milli>(clk::now() - t).count());
+    bytes.push_back((double)(n + s.settle(60)));
+  }
+  fig->down_bytes = median(bytes);
+  fig->down_ms = median(lat);
+  s.key(VTERM_KEY_PAGEDOWN);
+  fig->pgdn_bytes = (double)s.settle();
+  long t0 = s.cputicks(),
+       w0 = s.status("voluntary_ctxt_switches:") + s.status("nonvoluntary_ctxt_switches:");
+  sleep(3);
+  fig->idle_ticks = s.cputicks() - t0;
+  fig->idle_wakeups =
+      s.status("voluntary_ctxt_switches:") + s.status("nonvoluntary_ctxt_switches:") - w0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2 || argv[1][0] != '/') {
+    fprintf(stderr, "usage: bench_peers /path/to/zolt [RUNS]\n");
+    return 2;
+  }
+  int runs = argc > 2 ? atoi(argv[2]) : 7;
+  std::string base = "/tmp/zoltpeers";
+  std::string home = base + "/home";
+  fs::create_directories(home + "/zoltdir");
+  std::vector<folder> folders = makefolders(base);
+  std::vector<peer> peers = {
+      {"zolt",
+       {argv[1]},
+       {},
+       [](const std::string &m) { return m == "big" ? "Too many files!" : "AAA      TXT"; },
+       true},
+      {"nnn",
+       {"nnn"},
+       {},
+       [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; },
+       false},
+      {"mc",
+       {"mc", "--nosubshell", "--nomouse"},
+       {},
+       [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; },
+       false},
+  };
+  for (const folder &f : folders) {
+    if (argc > 3 && f.name.find(argv[3]) == std::string::npos) continue;
+    std::vector<figures> figs(peers.size());
+    for (int r = 0; r < runs; r++)
+      for (size_t i = 0; i < peers.size(); i++) run(peers[i], f, home, r == runs - 1, &figs[i]);
+    printf("\n%s (%s)\n", f.name.c_str(), f.path.c_str());
+    printf("  %-5s %9s %8s %9s %8s %8s %9s %8s\n", "", "frame ms", "peak MB", "Down B", "Down ms",
+           "PgDn B", "idle CPU", "wakeups");
+    for (size_t i = 0; i < peers.size(); i++) {
+      const figures &g = figs[i];
+      printf("  %-5s %9.1f %8.1f %9.0f %8.2f %8.0f %7ldms %8ld\n", peers[i].name,
+             median(g.frame_ms), g.peak_kb / 1024.0, g.down_bytes, g.down_ms, g.pgdn_bytes,
+             g.idle_ticks * 1000 / sysconf(_SC_CLK_TCK), g.idle_wakeups);
+    }
+    double z = median(figs[0].frame_ms);
+    printf("  zolt / nnn: frame %.2f, memory %.2f; zolt / best peer: Down bytes %.2f, PgDn %.2f\n",
+           z / median(figs[1].frame_ms), (double)figs[0].peak_kb / figs[1].peak_kb,
+           figs[0].down_bytes / std::min(figs[1].down_bytes, figs[2].down_bytes),
+           figs[0].pgdn_bytes / std::min(figs[1].pgdn_bytes, figs[2].pgdn_bytes));
+  }
+  return 0;
+}
