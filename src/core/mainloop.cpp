@@ -10,6 +10,8 @@
 #include "enterdir.h"
 #include "files/filelist.h"
 #include "files/sort.h"
+#include "files/tag.h"
+#include "help.h"
 #include "leave.h"
 #include "pane.h"
 #include "state.h"
@@ -87,7 +89,42 @@ void toroot() { changedir("\\"); }
 void askpath() { newpath(nullptr, 1); }
 void sortask() { sortfiles(1); }
 
-void versionbox() { msgbox(2, "ZOLT version 1.1 - a file and directory manager", nullptr); }
+int current() { return filepane.top + filepane.cursor; }
+
+// With Scroll Lock on, the cursor goes on to the next line after a tag key.
+void scrollstep() {
+  if (shiftstate() & 0x10) panedown(&filepane, paintfile);
+}
+
+void spacekey() {
+  if (filelist.entry[current()]->name[0] == '.') return;
+  toggletag(current());
+  scrollstep();
+}
+
+void pluskey() {
+  bool dots = filelist.entry[current()]->name[0] == '.';
+  tagfile(current());
+  if (!dots) scrollstep();
+}
+
+void minuskey() {
+  bool dots = filelist.entry[current()]->name[0] == '.';
+  untagfile(current());
+  if (!dots) scrollstep();
+}
+
+// + and - in the tree pane: on the listed directory's line, every file.
+void treetag(int flag) {
+  if (curnode != NOCURNODE && treepane.top + treepane.cursor == curnode) tagall(flag);
+}
+
+void treeplus() { treetag(1); }
+void treeminus() { treetag(0); }
+void tagallkey() { tagall(1); }
+void untagallkey() { tagall(0); }
+void wildtagprimed() { wildtag(1); }
+void wildtagempty() { wildtag(0); }
 
 const keyrow keytable[] = {
     {13, FILE, enterfile},  // enter a directory; running files comes with user actions
@@ -95,17 +132,17 @@ const keyrow keytable[] = {
     {27, ALWAYS, exitoriginal},
     {'X', ALWAYS, exitoriginal},
     {'Q', ALWAYS, quithere},
-    {' ', FILE, nullptr},      // toggle the current entry's tag
-    {'+', FILE, nullptr},      // tag the current entry
-    {'+', TREE, nullptr},      // tag all, on the current directory's tree line
-    {'-', FILE, nullptr},      // untag the current entry
-    {'-', TREE, nullptr},      // untag all, on the current directory's tree line
-    {'*', NONEMPTY, nullptr},  // wildcard tag primed with "*"
-    {'W', NONEMPTY, nullptr},  // wildcard tag
-    {KEYF5, ALWAYS, nullptr},  // tag all
-    {KEYF6, ALWAYS, nullptr},  // untag all
-    {'T', TAGGED, nullptr},    // tag mode for the next command
-    {KEYF2, TAGGED, nullptr},
+    {' ', FILE, spacekey},
+    {'+', FILE, pluskey},
+    {'+', TREE, treeplus},
+    {'-', FILE, minuskey},
+    {'-', TREE, treeminus},
+    {'*', NONEMPTY, wildtagprimed},
+    {'W', NONEMPTY, wildtagempty},
+    {KEYF5, ALWAYS, tagallkey},
+    {KEYF6, ALWAYS, untagallkey},
+    {'T', TAGGED, showtagmode},
+    {KEYF2, TAGGED, showtagmode},
     {'.', ALWAYS, showcurdir},
     {'\\', ALWAYS, toroot},
     {'1', TAGMODE, nullptr},  // toggle attributes: archive, hidden, read-only, system
@@ -121,9 +158,9 @@ const keyrow keytable[] = {
     {KEYALT3, TAGGED, nullptr},
     {KEYALT4, TAGGED, nullptr},
     {'>', ALWAYS, nullptr},  // a DOS command
-    {'?', ALWAYS, nullptr},  // help
-    {'H', ALWAYS, nullptr},
-    {KEYF1, ALWAYS, nullptr},
+    {'?', ALWAYS, showhelp},
+    {'H', ALWAYS, showhelp},
+    {KEYF1, ALWAYS, showhelp},
     {'I', ALWAYS, versionbox},
     {'J', ALWAYS, nullptr},     // DOS shell
     {'A', FILEORTAG, nullptr},  // archive menu
@@ -181,7 +218,7 @@ void dispatch(int code) {
 // one; tag mode used by this turn's key ends.
 void tagmodestep() {
   if (tagmode > 1)
-    tagmode = 0;
+    hidetagmode();
   else if (tagmode == 1)
     tagmode = 2;
 }
@@ -189,7 +226,17 @@ void tagmodestep() {
 }  // namespace
 
 void mainloop() {
+  int shift = -1;  // the shift state shown by the lock indicators
+  int tagged = 0;  // the tagged count shown by the summary
   for (;;) {
+    if (shiftstate() != shift) {
+      shift = shiftstate();
+      showlocks();
+    }
+    if (filelist.taggedcount != tagged) {
+      tagged = filelist.taggedcount;
+      showtagged();
+    }
     if (!keywaiting()) continue;  // the mouse is read here once it takes part
     if (mousepresent && !pointerhidden) {
       mousehide();

@@ -5,6 +5,7 @@
 // change of directory.
 #include "pane.h"
 
+#include "files/tag.h"
 #include "tree/dirtree.h"
 
 #include "config/settings.h"
@@ -274,7 +275,10 @@ void refreshscreen() {
     activatefiles();
   else
     activatetree();
-  // The lock indicators are redrawn here once they exist.
+  showlocks();
+  showtagged();
+  if (tagmode == 2 || tagmode == 1)
+    winputs(mainwindow, 3, 32, "TAG ACTIVE", settings.normal | 0x08);
 }
 
 // Changes the DOS current directory to path (without drive) and shows it;

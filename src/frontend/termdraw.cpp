@@ -256,7 +256,7 @@ static std::string csi(int n, char final) {
 // an absolute position, or steps down by line feeds and across by CR and
 // cursor-forward. from unknown (fr < 0): the absolute position.
 static std::string cursormove(int fr, int fc, int row, int col) {
-  char buf[24];
+  char buf[32];
   if (col == 0)
     snprintf(buf, sizeof buf, row == 0 ? "\x1b[H" : "\x1b[%dH", row + 1);
   else
@@ -349,7 +349,7 @@ static bool scrollrun(const termshown *shown, const uint8_t *cells, int up, int 
 // the same way. The line that comes in is not known (its colours depend on
 // the terminal), so it is drawn anew.
 static void scrollrows(std::string &out, termshown *shown, int top, int bottom, int up) {
-  char buf[48];
+  char buf[64];
   snprintf(buf, sizeof buf, "\x1b[%d;%dr\x1b[%d;1H%s\x1b[r", top + 1, bottom + 1,
            (up > 0 ? bottom : top) + 1, up > 0 ? "\n" : "\x1bM");
   out += buf;

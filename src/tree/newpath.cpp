@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/sort.h"
+#include "ops/wildcard.h"
 #include "dos/dosfile.h"
 #include "tree/dirtree.h"
 
@@ -90,15 +91,6 @@ static void pathenter(const char *rest) {
   if (doschdir(from) != 0) doschdir("\\");
 }
 
-// 1 when mask holds '*' or '?', bit 7 of each character ignored.
-static int pathwild(const char *mask) {
-  for (; *mask; mask++) {
-    int ch = *mask & 0x7F;
-    if (ch == '*' || ch == '?') return 1;
-  }
-  return 0;
-}
-
 int newpath(const char *entry, int forced) {
   char work[128] = "";
   if (!entry) {
@@ -131,7 +123,7 @@ int newpath(const char *entry, int forced) {
   } else {
     markcurdir(0);
   }
-  if (!pathwild(curmask)) {
+  if (!haswild(curmask)) {
     msgbox(2, "Sorry, I can't use that mask", "(it doesn't contain wildcards)");
     strcpy(curmask, "*.*");
   }

@@ -28,7 +28,7 @@ int ansiindex(int pc) {
 struct replay {
   VTerm *vt = vterm_new(SCREENROWS, SCREENCOLS);
   VTermScreen *screen = vterm_obtain_screen(vt);
-  termshown shown;
+  termshown shown{};
   termcaps caps;
   size_t bytes = 0;
   int scrolls = 0;  // times the renderer scrolled a region of the terminal

@@ -8,6 +8,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
+#include "files/tag.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
 
@@ -23,6 +24,7 @@ void freshstate() {
   panereset();
   treereset();
   newpathreset();
+  tagreset();
 }
 
 void freshprogram() {

@@ -194,3 +194,25 @@ TEST(terminal, outwardlinkandsuspend) {
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();
 }
+
+// Tagging, the lock indicator and the help in the real terminal.
+TEST(terminal, tagsummarylocksandhelp) {
+  tmuxsession t(80, 25);
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  t.send("Space");
+  EXPECT_TRUE(t.waitfor("  1 Tagged, ")) << t.screen();
+  auto before = t.capture();
+  std::string scroll = before[24].find("[SCROLL]") == std::string::npos ? "[SCROLL]" : "═══";
+  t.send("F12");
+  EXPECT_TRUE(t.waitfor(scroll + "╝")) << t.screen();
+  t.send("F12");
+  before = t.capture();
+  t.send("F1");
+  ASSERT_TRUE(t.waitfor("OTHER FUNCTION KEYS")) << t.screen();
+  t.send("x");  // any key ends the help and is not a command
+  ASSERT_TRUE(t.waitgone("OTHER FUNCTION KEYS")) << t.screen();
+  EXPECT_EQ(t.capture(), before) << t.screen();
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}

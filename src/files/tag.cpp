@@ -1,0 +1,127 @@
+// Tagging and the indicators around the panes.
+#include "tag.h"
+
+#include "filelist.h"
+
+#include "config/settings.h"
+#include "console/inbox.h"
+#include "console/keys.h"
+#include "console/video.h"
+#include "core/frame.h"
+#include "core/pane.h"
+#include "core/state.h"
+#include "ops/wildcard.h"
+
+#include <cstdio>
+#include <cstring>
+
+constexpr int WILDMAX = 12;  // characters of a wildcard tag pattern
+
+static char wildrecall[INBOXMAX + 1];  // the last pattern of the wildcard tag, offered by F3
+
+// 1 when the list starts with "<current>" and "<parent>".
+static int hasdots() { return filelist.count > 0 && filelist.entry[0]->name[0] == '.'; }
+
+// Sets the tag of one entry, keeping the counters right; 1 when it changed.
+static int settag(int index, int flag) {
+  fileinfo *f = filelist.entry[index];
+  if (f->tagged == flag) return 0;
+  f->tagged = (uint8_t)flag;
+  filelist.taggedcount += flag ? 1 : -1;
+  filelist.taggedbytes += flag ? f->size : -f->size;
+  return 1;
+}
+
+void tagfile(int index) {
+  if (index < 0 || index >= filelist.count) return;
+  if (hasdots() && index == 0) {
+    tagall(1);
+  } else if (!(hasdots() && index == 1) && settag(index, 1)) {
+    repaintfile(index);
+  }
+}
+
+void untagfile(int index) {
+  if (index < 0 || index >= filelist.count) return;
+  if (hasdots() && index == 0) {
+    tagall(0);
+    return;
+  }
+  if (hasdots() && index == 1) return;
+  if (!settag(index, 0)) return;
+  repaintfile(index);
+  if (filelist.taggedcount == 0 && tagmode) hidetagmode();
+}
+
+void toggletag(int index) {
+  if (index < 0 || index >= filelist.count) return;
+  if (filelist.entry[index]->tagged)
+    untagfile(index);
+  else
+    tagfile(index);
+}
+
+void tagall(int flag) {
+  int before = filelist.taggedcount;
+  filelist.taggedcount = 0;
+  filelist.taggedbytes = 0;
+  for (int i = hasdots() ? 2 : 0; i < filelist.count; i++) {
+    filelist.entry[i]->tagged = (uint8_t)flag;
+    if (flag) {
+      filelist.taggedcount++;
+      filelist.taggedbytes += filelist.entry[i]->size;
+    }
+  }
+  if (hasdots()) {  // never tagged; a list loaded otherwise keeps them so
+    filelist.entry[0]->tagged = filelist.entry[1]->tagged = 0;
+  }
+  if (filelist.taggedcount != before && filelist.count > 0) paneredraw(&filepane, paintfile);
+}
+
+void wildtag(int primed) {
+  char pattern[INBOXMAX + 1];
+  strcpy(pattern, primed ? "*" : "");
+  if (inbox("Enter wildcard specification", pattern, WILDMAX, wildrecall) || !pattern[0]) return;
+  for (char *p = pattern; *p; p++)
+    if (*p >= 'a' && *p <= 'z') *p -= 'a' - 'A';
+  for (int i = hasdots() ? 2 : 0; i < filelist.count; i++)
+    if (wildmatch(pattern, filelist.entry[i]->name)) settag(i, 1);
+  if (filelist.count > 0) paneredraw(&filepane, paintfile);
+}
+
+void showlocks() {
+  int shift = shiftstate(), bright = settings.normal | 0x08;
+  if (shift & 0x10)
+    winputs(mainwindow, 24, 71, "[SCROLL]", bright);
+  else
+    winputs(mainwindow, 24, 71, "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD", settings.normal);
+  if (shift & 0x20)
+    winputs(mainwindow, 24, 65, "[NUM]", bright);
+  else
+    winputs(mainwindow, 24, 65, "\xCD\xCD\xCD\xCD\xCD", settings.normal);
+}
+
+void showtagged() {
+  char text[40];
+  if (filelist.taggedcount == 0) {
+    winputs(mainwindow, 2, 27, "                    ", settings.normal);
+    return;
+  }
+  char bytes[16];
+  fmtfigure(bytes, 8, filelist.taggedbytes);
+  const char *b = bytes;
+  while (*b == ' ') b++;  // the figure stands left-aligned here
+  snprintf(text, sizeof text, "%3d Tagged, %-8s", filelist.taggedcount, b);
+  winputs(mainwindow, 2, 27, text, settings.normal);
+}
+
+void showtagmode() {
+  if (++tagmode == 1) winputs(mainwindow, 3, 32, "TAG ACTIVE", settings.normal | 0x08);
+}
+
+void hidetagmode() {
+  tagmode = 0;
+  winputs(mainwindow, 3, 32, "          ", settings.normal);
+}
+
+void tagreset() { wildrecall[0] = 0; }

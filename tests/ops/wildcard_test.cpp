@@ -1,0 +1,91 @@
+// The wildcard engine: matching with plain and marked wildcards, the span
+// of a pattern's first wildcard, collapsing stars.
+#include "ops/wildcard.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+// A pattern with marked characters: '{' stands for a marked '?', '}' for a
+// marked '.', '~' for a marked '*'.
+static std::string marked(const char *text) {
+  std::string s = text;
+  for (char &c : s) {
+    if (c == '{') c = (char)('?' | 0x80);
+    if (c == '}') c = (char)('.' | 0x80);
+    if (c == '~') c = (char)('*' | 0x80);
+  }
+  return s;
+}
+
+TEST(wildcard, wildmatch) {
+  const struct {
+    const char *pattern, *name;
+    bool match;
+  } rows[] = {
+      {"FOO.TXT", "FOO.TXT", true},
+      {"FOO.TXT", "FOO.TX", false},
+      {"*", "FOO.TXT", true},
+      {"*", "FOO", true},
+      {"*", "", true},
+      {"*.*", "FOO.TXT", true},
+      {"*.*", "FOO", false},
+      {"F?O", "FOO", true},
+      {"FOO?", "FOO", false},
+      {"A?C", "A.C", true},
+      {"*.?", "X.C", true},
+      {"*.?", "X.CD", false},
+      {"*O*", "FOO.TXT", true},
+      {"*.BAK", "OLD.BAK", true},
+      {"*.BAK", "OLD.BAKX", false},
+      {"**.*", "FOO.TXT", true},
+      {"*A*B*", "XAYBZ", true},
+      {"*A*B*", "XBYAZ", false},
+      {"????????.???", "ABCDEFGH.IJK", true},
+      {"????????.???", "ABC.D", false},
+      // marked forms: '?' takes nothing at the end or before a dot, '.'
+      // matches the end, '*' stays within the name part
+      {"AB{{{", "AB", true},
+      {"AB{{{", "ABCD", true},
+      {"AB{}TXT", "AB.TXT", true},
+      {"ABC}", "ABC", true},
+      {"ABC}", "ABC.", true},
+      {"~}~", "FOO.TXT", true},
+      {"~", "FOO.TXT", false},
+      {"~", "FOO", true},
+      {"~*", "FOO.TXT", true},
+      {"{{{{{{{{}{{{", "A.B", true},
+      // many stars and question marks stay quick
+      {"*?*?*?*?*?*?", "ABCDEFGHIJKL", true},
+      {"*?*?*?*?*?*?", "ABCDE", false},
+      {"?*?*?*?*?*?*", "ABCDEFGH.IJK", true},
+  };
+  for (auto &r : rows) {
+    std::string p = marked(r.pattern);
+    EXPECT_EQ(wildmatch(p.c_str(), r.name), r.match) << r.pattern << " " << r.name;
+  }
+}
+
+TEST(wildcard, spanhaswildandonestar) {
+  const struct {
+    const char *pattern, *text;
+    int span;
+  } rows[] = {
+      {"*", "FOO", 3},   {"*.TXT", "FOO.TXT", 3}, {"AB*", "ABCD", 4},
+      {"A?C", "ABC", 2}, {"XYZ", "XYZ", 3},       {"XYZ", "XY", -1},
+      {"Q*", "FOO", -1}, {"AB{", "AB", 2},        {"~.TXT", "FOO.TXT", 3},
+  };
+  for (auto &r : rows) {
+    std::string p = marked(r.pattern);
+    EXPECT_EQ(wildspan(p.c_str(), r.text), r.span) << r.pattern << " " << r.text;
+  }
+  EXPECT_TRUE(haswild("*.C"));
+  EXPECT_TRUE(haswild(marked("AB{").c_str()));  // marked wildcards count too
+  EXPECT_FALSE(haswild("README"));
+  char stars[] = "A***B**.*";
+  onestar(stars);
+  EXPECT_STREQ(stars, "A*B*.*");
+  std::string mixed = marked("A~*~B~~");
+  onestar(mixed.data());
+  mixed.resize(strlen(mixed.c_str()));
+  EXPECT_EQ(mixed, marked("A*B~"));  // a run with one unmarked star is unmarked
+}
