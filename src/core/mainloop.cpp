@@ -11,6 +11,8 @@
 #include "files/filelist.h"
 #include "files/sort.h"
 #include "files/tag.h"
+#include "ops/copymove.h"
+#include "ops/rename.h"
 #include "help.h"
 #include "leave.h"
 #include "pane.h"
@@ -126,6 +128,15 @@ void untagallkey() { tagall(0); }
 void wildtagprimed() { wildtag(1); }
 void wildtagempty() { wildtag(0); }
 
+void copykey() { copymove(1); }
+void movekey() { copymove(0); }
+
+// An Alt form: the command once on the tagged files.
+template <void (*command)()> void ontagged() {
+  tagmode = 2;
+  command();
+}
+
 const keyrow keytable[] = {
     {13, FILE, enterfile},  // enter a directory; running files comes with user actions
     {13, TREE, entertreeline},
@@ -165,11 +176,11 @@ const keyrow keytable[] = {
     {'J', ALWAYS, nullptr},     // DOS shell
     {'A', FILEORTAG, nullptr},  // archive menu
     {158, TAGGED, nullptr},     // Alt-A
-    {'C', FILEORTAG, nullptr},  // copy
-    {174, TAGGED, nullptr},     // Alt-C
-    {'M', FILEORTAG, nullptr},  // move
-    {178, TAGGED, nullptr},     // Alt-M
-    {'D', FILEORTAG, nullptr},  // delete files
+    {'C', FILEORTAG, copykey},
+    {174, TAGGED, ontagged<copykey>},  // Alt-C
+    {'M', FILEORTAG, movekey},
+    {178, TAGGED, ontagged<movekey>},  // Alt-M
+    {'D', FILEORTAG, nullptr},         // delete files
     {KEYDEL, FILEORTAG, nullptr},
     {'D', TREE, nullptr},  // delete the directory under the tree cursor
     {KEYDEL, TREE, nullptr},
@@ -182,9 +193,9 @@ const keyrow keytable[] = {
     {175, TAGGED, nullptr},  // Alt-V
     {'P', ALWAYS, nullptr},  // print menu
     {153, TAGGED, nullptr},  // Alt-P
-    {'R', ALWAYS, nullptr},  // rename
-    {147, TAGGED, nullptr},  // Alt-R
-    {KEYF4, FILE, nullptr},  // touch
+    {'R', ALWAYS, renamecmd},
+    {147, TAGGED, ontagged<renamecmd>},  // Alt-R
+    {KEYF4, FILE, nullptr},              // touch
     {KEYALTF4, TAGGED, nullptr},
     {KEYF9, FILE, nullptr},  // new date
     {KEYALTF9, TAGGED, nullptr},

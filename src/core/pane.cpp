@@ -263,6 +263,11 @@ void showdisk(int recalc) {
   }
 }
 
+void diskspend(int64_t bytes) {
+  diskfree -= bytes;
+  diskused += bytes;
+}
+
 // Repaints the whole main screen (F7).
 void refreshscreen() {
   drawframe();

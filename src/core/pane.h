@@ -39,6 +39,11 @@ void activatetree();
 void activatefiles();
 void showheader(int counts);
 void showdisk(int recalc);
+
+// Takes bytes off the disk's free figure and adds them to its used figure
+// (negative bytes give them back), as copies and deletions change the disk
+// without a new question to DOS. Shown at the next showdisk.
+void diskspend(int64_t bytes);
 void refreshscreen();
 int changedir(const char *path);
 

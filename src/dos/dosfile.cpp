@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 constexpr int DOSHANDLES = 20;              // handles a program can hold
@@ -33,19 +35,21 @@ constexpr uint64_t DOSMAXCLUSTERS = 65535;  // most clusters a drive reports
 enum { HFREE, HCONSOLE, HAUX, HPRINTER, HFILE };  // what a handle stands for
 
 struct doshandle {
-  int kind;             // HFREE .. HFILE
-  int fd;               // host descriptor of an HFILE handle
+  int kind;   // HFREE .. HFILE
+  int fd;     // host descriptor of an HFILE handle
+  dev_t dev;  // ... and the host file it is open on
+  ino_t ino;
   int access;           // 0 read, 1 write, 2 both
   bool timeset;         // 5701h gave a date to apply at close
   unsigned date, time;  // that packed date and time
 };
 
 // The handle table; 0-4 are the standard devices.
-static doshandle handles[DOSHANDLES] = {{HCONSOLE, -1, 2, false, 0, 0},
-                                        {HCONSOLE, -1, 2, false, 0, 0},
-                                        {HCONSOLE, -1, 2, false, 0, 0},
-                                        {HAUX, -1, 2, false, 0, 0},
-                                        {HPRINTER, -1, 2, false, 0, 0}};
+static doshandle handles[DOSHANDLES] = {{HCONSOLE, -1, 0, 0, 2, false, 0, 0},
+                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0},
+                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0},
+                                        {HAUX, -1, 0, 0, 2, false, 0, 0},
+                                        {HPRINTER, -1, 0, 0, 2, false, 0, 0}};
 
 // The DOS error for a host errno; missing is the code for ENOENT
 // (DOSENOFILE, or DOSENOPATH when a directory was looked for).
@@ -92,7 +96,7 @@ static int dosopenhost(const std::string &hostpath, int flags, int access, int *
     return DOSEACCESS;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  handles[h] = {HFILE, fd, access, false, 0, 0};
+  handles[h] = {HFILE, fd, st.st_dev, st.st_ino, access, false, 0, 0};
   *handle = h;
   return 0;
 }
@@ -111,6 +115,16 @@ int dosopen(const char *path, int mode, int *handle) {
   return dosopenhost(n.hostpath, flags[access], access, handle);
 }
 
+// True when a host file is open on one of the program's handles.
+static bool dosisopen(const struct stat &st) {
+  for (const doshandle &h : handles)
+    if (h.kind == HFILE && h.dev == st.st_dev && h.ino == st.st_ino) return true;
+  return false;
+}
+
+// Creating (truncating) a file that is open, whatever name it was opened
+// by (an alias, another drive letter, a hard link), is a sharing
+// violation: a copy onto its own source must not empty it.
 int doscreate(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
@@ -118,6 +132,7 @@ int doscreate(const char *path, int attr, int *handle) {
   if (n.exists &&
       (stat(n.hostpath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || dosisreadonly(n.hostpath, st)))
     return DOSEACCESS;
+  if (n.exists && dosisopen(st)) return DOSESHARING;
   if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_TRUNC, 2, handle)) return err;
   if (!n.exists) dosdirchanged(dosparentdir(n.hostpath));
   int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;
@@ -140,7 +155,7 @@ int dosclose(int handle) {
     }
     if (close(h->fd) != 0 && errno != EINTR && !err) err = doshosterror(errno, DOSEACCESS);
   }
-  *h = doshandle{HFREE, -1, 0, false, 0, 0};
+  *h = doshandle{HFREE, -1, 0, 0, 0, false, 0, 0};
   return err;
 }
 
@@ -300,6 +315,66 @@ static void dosrenamecwd(int drive, const std::string &from, const std::string &
     cwd = to + cwd.substr(from.size());
 }
 
+// Copies all of in to out in the kernel where it can, else through a buffer.
+static bool doscopyfd(int in, int out) {
+  for (;;) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+    if (n == 0) return true;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    break;
+  }
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = read(in, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    for (ssize_t put = 0; put < n;) {
+      ssize_t w = write(out, buf + put, n - put);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      put += w;
+    }
+  }
+}
+
+// Moves a regular file to another host file system below the same drive,
+// where a host rename cannot: copies it to a hidden temporary name beside
+// the destination with its mode, dates and DOS attributes, makes the copy
+// durable, puts it in place without replacing anything, and only then
+// removes the source. On any failure nothing has changed.
+static int dosmoveacross(const std::string &from, const std::string &to) {
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return DOSEACCESS;
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return doshosterror(errno, DOSENOFILE);
+  std::string tmp = dosparentdir(to) + "/.zoltmove.XXXXXX";
+  int out = mkostemp(tmp.data(), O_CLOEXEC);
+  if (out < 0) {
+    close(in);
+    return DOSEACCESS;
+  }
+  char attr[64];
+  ssize_t alen = fgetxattr(in, "user.DOSATTRIB", attr, sizeof attr);
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  bool ok = doscopyfd(in, out) && fchmod(out, st.st_mode & 07777) == 0 &&
+            (alen < 0 || fsetxattr(out, "user.DOSATTRIB", attr, alen, 0) == 0) &&
+            futimens(out, times) == 0 && fsync(out) == 0;
+  close(in);
+  ok = close(out) == 0 && ok;
+  if (ok && dosrenamehost(tmp, to) != 0) ok = false;
+  if (!ok) {
+    unlink(tmp.c_str());
+    return DOSEACCESS;
+  }
+  if (unlink(from.c_str()) != 0) {  // a copy, not a move: take it back
+    unlink(to.c_str());
+    return DOSEACCESS;
+  }
+  return 0;
+}
+
 int dosrename(const char *from, const char *to) {
   dosname src, dst;
   if (int err = dosresolve(from, &src)) return err;
@@ -309,7 +384,11 @@ int dosrename(const char *from, const char *to) {
   if (dst.exists || src.dosbase.empty()) return DOSEACCESS;
   if (dst.hostpath.compare(0, src.hostpath.size() + 1, src.hostpath + "/") == 0)
     return DOSEACCESS;  // a directory into itself
-  if (int err = dosrenamehost(src.hostpath, dst.hostpath)) return err;
+  int err = dosrenamehost(src.hostpath, dst.hostpath);
+  // One drive can span host file systems: a file is moved across, since
+  // DOS renames within a drive whatever lies below it.
+  if (err == DOSENOTSAME && !src.isdir) err = dosmoveacross(src.hostpath, dst.hostpath);
+  if (err) return err;
   dosdirchanged(dosparentdir(src.hostpath));
   dosdirchanged(dosparentdir(dst.hostpath));
   if (src.isdir) dosrenamecwd(src.drive, src.dospath, dst.dospath);
@@ -368,6 +447,17 @@ int doschdir(const char *path) {
   if (dosresolve(path, &n) != 0 || !n.exists || !n.isdir) return DOSENOPATH;
   if (n.dospath.size() > DOSDIRMAX || !dosdirusable(n)) return DOSENOPATH;
   dosdrives[n.drive].cwd = n.dospath;
+  return 0;
+}
+
+int dostruename(const char *path, char *out) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  std::string full = std::string(1, (char)('A' + n.drive)) + ":" + n.dospath;
+  char real[PATH_MAX];
+  std::string dos;
+  if (n.exists && realpath(n.hostpath.c_str(), real) && doshostpath(real, &dos)) full = dos;
+  snprintf(out, DOSPATHMAX, "%s", full.c_str());
   return 0;
 }
 
@@ -484,7 +574,7 @@ void dosexit(int code) {
 void dosfilereset() {
   for (int h = 0; h < DOSHANDLES; h++)
     if (handles[h].kind == HFILE) dosclose(h);
-  for (int h = 0; h < DOSHANDLES; h++) handles[h] = {HFREE, -1, 0, false, 0, 0};
+  for (int h = 0; h < DOSHANDLES; h++) handles[h] = {HFREE, -1, 0, 0, 0, false, 0, 0};
   handles[DOSSTDIN].kind = handles[DOSSTDOUT].kind = handles[DOSSTDERR].kind = HCONSOLE;
   handles[DOSSTDAUX].kind = HAUX;
   handles[DOSSTDPRN].kind = HPRINTER;

@@ -24,6 +24,10 @@ int dosrename(const char *from, const char *to);              // 56h
 int dosmkdir(const char *path);                               // 39h
 int dosrmdir(const char *path);                               // 3Ah
 int doschdir(const char *path);                               // 3Bh
+// 60h: the true name of a path: its full DOS path with drive, the same for
+// every name that reaches the same host entry (an alias or the host name,
+// another drive letter over the same directory). out: DOSPATHMAX bytes.
+int dostruename(const char *path, char *out);
 int dosgetcwd(int drive, char *buf);  // 47h: drive 0 current, 1 A; DOSDIRMAX bytes, no leading '\\'
 int dosgetattr(const char *path, int *attr);  // 4300h
 int dossetattr(const char *path, int attr);   // 4301h

@@ -89,3 +89,55 @@ TEST(wildcard, spanhaswildandonestar) {
   mixed.resize(strlen(mixed.c_str()));
   EXPECT_EQ(mixed, marked("A*B~"));  // a run with one unmarked star is unmarked
 }
+
+TEST(wildcard, destname) {
+  const struct {
+    const char *pattern, *source, *result;  // result null: cannot be built
+  } rows[] = {
+      {"*.BAK", "FOO.TXT", "FOO.BAK"},
+      {"C:\\X\\*.*", "C:\\Y\\F.C", "C:\\X\\F.C"},
+      {"NEW*.*", "ABCDEFGH.TXT", "NEWABCDE.TXT"},  // name cut to 8
+      {"X*Y.*", "ABC.TXT", "XABCY.TXT"},
+      {"*1.*", "NAME.TXT", "NAME1.TXT"},
+      {"*.B*", "FOO.TXT", "FOO.BTX"},  // extension cut to 3
+      {"*", "FOO.TXT", "FOO"},         // no extension in the pattern, none in the result
+      {"**.*", "FOO.TXT", "FOO.TXT"},  // the stars collapse
+      {"BAR.DOC", "FOO.TXT", "BAR.DOC"},
+      {"A?C.TXT", "FOO.TXT", nullptr},  // '?' has no partner in "*"
+      {"*X*.*", "FOO.TXT", nullptr},    // two stars in one part
+      {"C:\\A\\B\\*.OLD", "C:\\DIR\\README", "C:\\A\\B\\README.OLD"},
+      {"D:\\*.*", "C:\\X.Y", "D:\\X.Y"},
+      {"A*.*", "FOO.TXT", "AFOO.TXT"},
+  };
+  for (auto &r : rows) {
+    char out[96] = "";
+    int rc = destname(r.pattern, r.source, out);
+    EXPECT_EQ(rc, r.result ? 0 : 1) << r.pattern << " " << r.source;
+    if (r.result) {
+      EXPECT_STREQ(out, r.result) << r.pattern << " " << r.source;
+    }
+  }
+}
+
+TEST(wildcard, namehelpersandbuilds) {
+  EXPECT_STREQ(dirof("C:\\DIR\\NAME.EXT"), "C:\\DIR\\");
+  EXPECT_STREQ(dirof("NAME.EXT"), "");
+  EXPECT_STREQ(baseof("C:\\DIR\\NAME.EXT"), "NAME");
+  EXPECT_STREQ(baseof("\\A.B\\LONGERNAME"), "LONGERNA");
+  EXPECT_STREQ(name83("\\DIR\\README"), "README");
+  EXPECT_STREQ(name83("\\DIR\\A.B.C"), "A.B.C");  // the name part ends at the last dot
+  const struct {
+    const char *text;
+    bool plain;
+  } names[] = {{"FOO.TXT", true}, {"F?O.T?T", true}, {"ABCDEFGHI", false}, {"A.TEXT", false},
+               {"*.TXT", false},  {".X", false},     {"A.", false},        {"ABCDEFGH", true}};
+  for (auto &n : names) EXPECT_EQ(isplainname(n.text), n.plain) << n.text;
+  char out[96];
+  EXPECT_EQ(posbuild("FOO.TXT", "??X.?", out), 0);
+  EXPECT_STREQ(out, "FOX.T");
+  EXPECT_EQ(wildbuild("F?O.TXT", "FOO.TXT", "B?R.TXT", out), 0);  // plain names: by position
+  EXPECT_STREQ(out, "BOR.TXT");
+  EXPECT_EQ(wildbuild("*.TXT", "LONGNAME.TXT", "OLD*.TXT", out), 0);
+  EXPECT_STREQ(out, "OLDLONGNAME.TXT");
+  EXPECT_EQ(wildbuild("*", "X", "", out), -1);
+}

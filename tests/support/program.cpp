@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/tag.h"
+#include "ops/copymove.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
 
@@ -25,6 +26,7 @@ void freshstate() {
   treereset();
   newpathreset();
   tagreset();
+  copymovereset();
 }
 
 void freshprogram() {

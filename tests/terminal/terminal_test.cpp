@@ -216,3 +216,34 @@ TEST(terminal, tagsummarylocksandhelp) {
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();
 }
+
+// Copying two tagged files into a subdirectory picked in the tree, and a
+// rename, in the real terminal.
+TEST(terminal, copytaggedfilesandrename) {
+  tmuxsession t(80, 25);
+  runcommand("cd " + t.dir + " && mkdir aasub && printf one > aa1.txt && printf two > aa2.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  ASSERT_TRUE(t.waitfor("║►AA1      TXT")) << t.screen();
+  t.send("Space");
+  t.send("Down");
+  t.send("Space");
+  EXPECT_TRUE(t.waitfor("  2 Tagged, 6")) << t.screen();
+  t.send("T");
+  t.send("C");
+  ASSERT_TRUE(t.waitfor("Copy tagged files where?")) << t.screen();
+  t.send("Down");  // the tree cursor on AASUB fills the line
+  ASSERT_TRUE(t.waitfor("> \\AASUB")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.waitgone("Copy tagged files where?")) << t.screen();
+  EXPECT_EQ(runcommand("cat " + t.dir + "/aasub/aa1.txt " + t.dir + "/aasub/aa2.txt"), "onetwo");
+  t.send("Home");
+  t.send("R");
+  ASSERT_TRUE(t.waitfor("Enter a new name for AA1.TXT")) << t.screen();
+  t.type("zz1.txt");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("ZZ1      TXT")) << t.screen();
+  EXPECT_EQ(runcommand("cat " + t.dir + "/zz1.txt"), "one");
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}

@@ -1,0 +1,385 @@
+// Copy (C) and move (M) of the current file or of the tagged files: the
+// destination typed or picked in the tree, mapped onto each source name
+// through the wildcard engine; the overwrite questions; the copy loop.
+#include "copymove.h"
+
+#include "delete.h"
+#include "progress.h"
+#include "wildcard.h"
+
+#include "config/settings.h"
+#include "console/dos.h"
+#include "console/inbox.h"
+#include "console/keys.h"
+#include "console/msgbox.h"
+#include "core/pane.h"
+#include "core/state.h"
+#include "dos/doserror.h"
+#include "dos/dosfile.h"
+#include "dos/dospath.h"
+#include "files/filelist.h"
+#include "files/sort.h"
+#include "tree/dirtree.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int COPYBUFMAX = 31744;  // the largest copy buffer asked for
+constexpr int COPYBUFMIN = 1024;   // a copy needs at least this much
+constexpr int PATHBUF = 160;       // a full path or pattern with room to spare
+
+char copyrecall[INBOXMAX + 1];  // the last destination of a copy, offered by F3
+char moverecall[INBOXMAX + 1];  // the last destination of a move
+
+void upper(char *text) {
+  for (; *text; text++) *text = (char)toupper((unsigned char)*text);
+}
+
+// The tree cursor's directory as the destination text.
+void treedest(char *text) {
+  const dirinfo *node = dirtree[treepane.top + treepane.cursor];
+  snprintf(text, INBOXMAX + 1, "%.75s", node ? node->path : "\\");
+}
+
+// One message of a failed copy: "Copying of NAME aborted" and the reason.
+int copyfailed(const char *name, const char *reason) {
+  char line[64];
+  snprintf(line, sizeof line, "Copying of %s aborted", name);
+  msgbox(2, line, reason);
+  return 1;
+}
+
+// The largest copy buffer the heap gives, in steps of 512 bytes.
+char *copybuffer(int *size) {
+  for (int n = COPYBUFMAX; n >= 512; n -= 512) {
+    if (char *buf = new (std::nothrow) char[n]) {
+      *size = n;
+      return buf;
+    }
+  }
+  *size = 0;
+  return nullptr;
+}
+
+// True when both names reach the same file: the same full path, or the
+// same true name (an alias and its host name, two drive letters over one
+// directory).
+bool samefile(const char *a, const char *b) {
+  if (!strcmp(a, b)) return true;
+  char ta[DOSPATHMAX], tb[DOSPATHMAX];
+  return dostruename(a, ta) == 0 && dostruename(b, tb) == 0 && !strcmp(ta, tb);
+}
+
+// The question about an existing destination (question: its second line
+// outside tag mode; in tag mode G is offered too): 1 to go on.
+int askoverwrite(const char *name, int attr, const char *question, const char *tagged) {
+  if (attr & 0x01) msgbox(1, nullptr, nullptr);  // a read-only one is always asked about
+  char line1[80];
+  snprintf(line1, sizeof line1, "%s already exists%s", name,
+           attr & 0x01 ? " and is marked read-only" : "");
+  return msgbox(5, msgboxfit(line1), tagmode ? tagged : question) == 1;
+}
+
+// The copy loop: source to destination through buf. Returns 0, 1 when a
+// write fell short (or the written file could not be closed), 2 when the
+// totals differ.
+int copyloop(int in, int out, char *buf, int size, int64_t *copied) {
+  int64_t totalread = 0, totalwritten = 0;
+  for (;;) {
+    unsigned got = 0, put = 0;
+    int err = dosread(in, buf, (unsigned)size, &got);
+    totalread += err ? -1 : got;
+    if (err || got == 0) break;
+    doswrite(out, buf, got, &put);
+    totalwritten += put;
+    if (put < got) return 1;
+    if (got < (unsigned)size) break;
+  }
+  *copied = totalwritten;
+  return totalwritten == totalread ? 0 : 2;
+}
+
+}  // namespace
+
+int samedir(const char *a, const char *b) {
+  const char *sa = strrchr(a, '\\'), *sb = strrchr(b, '\\');
+  size_t la = sa ? (size_t)(sa - a + 1) : 0, lb = sb ? (size_t)(sb - b + 1) : 0;
+  return la == lb && strncmp(a, b, la) == 0;
+}
+
+void fullpath(const char *name, char *out) {
+  int drive = curdrive;
+  char dir[PATHMAX];
+  snprintf(dir, sizeof dir, "%s", curpath);
+  if (name[0] && name[1] == ':') {
+    drive = toupper((unsigned char)name[0]) - 'A';
+    name += 2;
+    if (drive != curdrive) {
+      char cwd[DOSDIRMAX] = "";
+      dosgetcwd(drive + 1, cwd);
+      snprintf(dir, sizeof dir, "\\%s", cwd);
+    }
+  }
+  if (!strcmp(dir, "\\")) dir[0] = 0;
+  if (name[0] == '\\')
+    snprintf(out, PATHBUF, "%c:%s", 'A' + drive, name);
+  else
+    snprintf(out, PATHBUF, "%c:%s\\%s", 'A' + drive, dir, name);
+  upper(out);
+}
+
+int destfor(const char *name, const char *dest, char *out) {
+  size_t n = strlen(dest);
+  if ((n == 2 && dest[1] == ':') || !strcmp(dest, "\\") || (n == 3 && !strcmp(dest + 1, ":\\"))) {
+    snprintf(out, PATHBUF, "%s%s", dest, name);
+    return 0;
+  }
+  char text[PATHBUF];
+  snprintf(text, sizeof text, "%s", dest);
+  n = strlen(text);
+  if (n > 1 && text[n - 1] == '\\') text[n - 1] = 0;
+  findrecord rec;
+  if (!haswild(text) && findfirst(text, 0xFF, &rec) == 0) {
+    if (rec.attr & 0x08) return 2;
+    if (rec.attr & 0x10) {
+      snprintf(out, PATHBUF, "%s\\%s", text, name);
+      return 0;
+    }
+  }
+  snprintf(out, PATHBUF, "%s", text);
+  return haswild(text) ? 0 : 1;
+}
+
+int choosedest(char *text, char *recall) {
+  int switched = filepaneactive;
+  if (switched) activatetree();
+  treedest(text);
+  static const unsigned char endkeys[] = {KEYENTER, KEYESC, KEYF3,   KEYHOME, KEYUP,
+                                          KEYPGUP,  KEYEND, KEYDOWN, KEYPGDN, 0};
+  int key;
+  for (;;) {
+    key = editline(text, INBOXMAX, 3, 4, settings.normal, endkeys);
+    if (key == KEYENTER || key == KEYESC) break;
+    if (key == KEYF3) {
+      if (recall[0]) snprintf(text, INBOXMAX + 1, "%s", recall);
+      continue;
+    }
+    painter paint = treepainter;
+    if (!paint) continue;
+    switch (key) {
+    case KEYHOME: panehome(&treepane, paint); break;
+    case KEYUP: paneup(&treepane, paint); break;
+    case KEYPGUP: panepageup(&treepane, paint); break;
+    case KEYEND: paneend(&treepane, paint); break;
+    case KEYDOWN: panedown(&treepane, paint); break;
+    default: panepagedown(&treepane, paint); break;
+    }
+    treedest(text);
+  }
+  restorerows(0, 5);
+  if (switched) activatefiles();
+  const char *start = text;
+  while (*start == ' ') start++;
+  if (key == KEYESC || !*start) return 1;
+  memmove(text, start, strlen(start) + 1);
+  pathslashes(text);
+  upper(text);
+  snprintf(recall, INBOXMAX + 1, "%s", text);
+  return 0;
+}
+
+int copyone(int index, const char *source, char *dest) {
+  const fileinfo *f = filelist.entry[index];
+  char built[PATHBUF];
+  if (destname(dest, source, built) != 0) return 1;
+  snprintf(dest, PATHBUF, "%s", built);
+  if (samefile(built, source)) return 0;
+  findrecord rec;
+  if (findfirst(built, 0xFF, &rec) == 0) {
+    if (!askoverwrite(built, rec.attr, "Shall I overwrite it (Y/N)?",
+                      "Shall I overwrite it (Y/N/G)?"))
+      return 0;
+    setattributes(built, 0);
+  }
+  int size;
+  char *buf = copybuffer(&size);
+  if (size < COPYBUFMIN) {
+    delete[] buf;
+    return copyfailed(f->name, "I couldn't allocate enough memory!");
+  }
+  int in, out;
+  if (dosopen(f->name, 0, &in) != 0) {
+    delete[] buf;
+    return copyfailed(f->name, "I couldn't open the source file!");
+  }
+  if (doscreate(built, 0, &out) != 0) {
+    dosclose(in);
+    delete[] buf;
+    return copyfailed(f->name, "I couldn't open the destination file!");
+  }
+  int64_t copied = 0;
+  int result = copyloop(in, out, buf, size, &copied);
+  dosclose(in);
+  // A host that reports a deferred write error only when the file is
+  // closed has run out of room as surely as a short write.
+  if (dosclose(out) != 0 && result == 0) result = 1;
+  delete[] buf;
+  if (result != 0) {
+    dosdelete(built);
+    if (result == 2)
+      return copyfailed(f->name, "The source and destination file sizes didn't match!");
+    char line[64];
+    snprintf(line, sizeof line, "Copying of %s aborted.  I couldn't write all of the", f->name);
+    msgbox(2, line, "data to the destination file.  You may have run out of room.");
+    return 1;
+  }
+  setattributes(built, f->attr | 0x20);
+  unsigned time = (unsigned)(f->minute - 1) << 5 | (unsigned)(f->hour - 1) << 11;
+  unsigned date = f->day | (unsigned)f->month << 5 | (unsigned)(f->year - 80) << 9;
+  setfiletime(built, time, date);
+  if (built[1] != ':' || built[0] == 'A' + curdrive) diskspend(copied);
+  return 0;
+}
+
+int moveone(int index, const char *source, char *dest) {
+  const fileinfo *f = filelist.entry[index];
+  char built[PATHBUF];
+  if (destname(dest, source, built) != 0) return 1;
+  snprintf(dest, PATHBUF, "%s", built);
+  if (samefile(built, source)) return 1;
+  if (tagmode) progress(2, f->name, nullptr);
+  findrecord rec;
+  if (findfirst(built, 0xFF, &rec) == 0) {
+    if (!askoverwrite(built, rec.attr, "Shall I move this version anyway (Y/N)",
+                      "Shall I move this version anyway (Y/N/G)?"))
+      return 1;
+    setattributes(built, 0);
+    if (dosdelete(built) != 0) {
+      char line[80];
+      snprintf(line, sizeof line, "I was unable to delete the old version of %s", rec.name);
+      msgbox(2, line, "(in other words, it wasn't moved)");
+      return 1;
+    }
+  }
+  bool otherdrive = built[1] == ':' && built[0] != 'A' + curdrive;
+  if ((dosversion() & 0xFF) < 3 || otherdrive) {
+    if (copyone(index, source, dest) != 0) return 1;
+    if (f->attr != 0 && setattributes(f->name, 0) == 0) filelist.entry[index]->attr = 0;
+    if (deletefile(index) == 0) return 0;
+    char line[64];
+    snprintf(line, sizeof line, "of %s in this directory", f->name);
+    msgbox(2, "I was unable to delete the version", line);
+    return 1;
+  }
+  if (dosrename(f->name, built) != 0) return 1;
+  dropentry(index);
+  return 0;
+}
+
+namespace {
+
+// The title of the progress window.
+const char *movetitle(int copy, const char *dest) {
+  if (copy) return "           Copying...           ";
+  bool samedrive = dest[1] != ':' || dest[0] == 'A' + curdrive;
+  if ((dosversion() & 0xFF) >= 3 && samedrive) return "            Moving...           ";
+  return "   Moving (via copy/delete)...  ";
+}
+
+// Whether the command may go on with the destination text: refused with a
+// message (tagged files to one file, no name can be made) or a copy onto
+// the tested entry itself. Returns 0 to go on.
+int desttest(int copy, const char *dest) {
+  int index = tagmode ? filelist.count - 1 : filepane.top + filepane.cursor;
+  char out[PATHBUF], full[PATHBUF], src[PATHBUF];
+  int r = destfor(filelist.entry[index]->name, dest, out);
+  if (tagmode && r == 1 && filelist.taggedcount > 1) {
+    msgbox(2, "Operation aborted",
+           copy ? "(you can't copy tagged files to a single file)"
+                : "(you can't move tagged files to a single file)");
+    return 1;
+  }
+  if (r == 2) {
+    msgbox(2, "Operation aborted", "Problem creating destination filename");
+    return 1;
+  }
+  fullpath(filelist.entry[index]->name, src);
+  fullpath(out, full);
+  return strcmp(src, full) == 0;
+}
+
+// Copies or moves the entry at index; returns the result of copyone or
+// moveone and leaves the built destination in built.
+int copymoveone(int copy, int index, const char *dest, char *built) {
+  char out[PATHBUF], src[PATHBUF];
+  destfor(filelist.entry[index]->name, dest, out);
+  fullpath(filelist.entry[index]->name, src);
+  fullpath(out, built);
+  return copy ? copyone(index, src, built) : moveone(index, src, built);
+}
+
+// The file pane drawn in the list a move has shortened.
+void pullback() {
+  while (filepane.bottom > filepane.last) filepane.bottom--;
+  filepane.top = filepane.bottom >= 18 ? filepane.bottom - 18 : 0;
+  if (filelist.count > 0) paneredraw(&filepane, paintfile);
+  if (filepane.cursor > filepane.bottom - filepane.top) {
+    filepane.marker = 0xFF;
+    panemoveto(&filepane, filepane.bottom - filepane.top);
+  }
+}
+
+// In tag mode: every tagged file but directories and the label.
+void copymovetagged(int copy, const char *dest) {
+  bool here = false;
+  for (int i = 0; i < filelist.count; i++) {
+    const fileinfo *f = filelist.entry[i];
+    if (!f->tagged || (f->attr & (0x10 | 0x08))) continue;
+    progress(2, f->name, nullptr);
+    char built[PATHBUF], src[PATHBUF];
+    fullpath(f->name, src);
+    int rc = copymoveone(copy, i, dest, built);
+    if (copy && rc) break;
+    if (!copy && rc == 0) i--;  // the entry went: the next one moved up
+    here = samedir(src, built);
+    if (here) refreshfile(name83(built), -1, 0);
+  }
+  if (here) sortfiles(0);
+}
+
+}  // namespace
+
+int copymove(int copy) {
+  int current = filepane.top + filepane.cursor;
+  if (!tagmode && (filelist.count == 0 || filelist.entry[current]->attr & (0x10 | 0x08))) return 1;
+  char prompt[64], dest[INBOXMAX + 1];
+  if (tagmode)
+    snprintf(prompt, sizeof prompt, "%s tagged files where?", copy ? "Copy" : "Move");
+  else
+    snprintf(prompt, sizeof prompt, "%s %s where?", copy ? "Copy" : "Move",
+             filelist.entry[current]->name);
+  inbox(prompt, nullptr, 0, nullptr);
+  if (choosedest(dest, copy ? copyrecall : moverecall)) return 1;
+  if (desttest(copy, dest)) return 1;
+  progress(1, nullptr, movetitle(copy, dest));
+  if (tagmode) {
+    copymovetagged(copy, dest);
+  } else {
+    char built[PATHBUF], src[PATHBUF];
+    progress(2, filelist.entry[current]->name, nullptr);
+    fullpath(filelist.entry[current]->name, src);
+    copymoveone(copy, current, dest, built);
+    if (samedir(src, built)) refreshfile(name83(built), -1, 1);
+  }
+  progress(0, nullptr, nullptr);
+  showdisk(0);
+  showheader(1);
+  if (!copy) pullback();
+  return 0;
+}
+
+void copymovereset() { copyrecall[0] = moverecall[0] = 0; }

@@ -1,0 +1,302 @@
+// Copy and move through the keys of the main screen, on temporary drives:
+// destinations typed or picked in the tree, patterns, the questions, the
+// same file reached by another name, a full disk, moves within and across
+// drives and host file systems.
+#include "console/keys.h"
+#include "files/filelist.h"
+#include "support/hostdir.h"
+#include "support/screentext.h"
+#include "support/script.h"
+#include "support/zoltrun.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
+
+bool shows(const std::string &what) { return screendump().find(what) != std::string::npos; }
+
+// Moves the file cursor to the entry named name.
+void cursorto(const char *name) {
+  scriptkey(KEYHOME);
+  scriptkey(KEYHOME);
+  for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
+    scriptkey(KEYDOWN);
+}
+
+// Types a destination over the one the tree offers.
+void typedest(const std::string &dest) {
+  for (int i = 0; i < 80; i++) scriptkey(KEYBACKSPACE);  // the offered path goes
+  scriptkey(KEYHOME);
+  for (int i = 0; i < 80; i++) scriptkey(KEYDEL);
+  scripttype(dest.c_str());
+  scriptkey(KEYENTER);
+}
+
+struct fixture {
+  zoltrun z;
+  explicit fixture(const char *arg = nullptr) {
+    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("a.txt", "alpha");
+    z.c.file("b.txt", "bravo!");
+    z.c.file("c.doc", "charlie");
+    z.c.dir("sub");
+    z.start(arg);
+  }
+  ~fixture() { scriptstop(); }
+};
+
+}  // namespace
+
+TEST(copy, toadirectorytypedorpicked) {
+  fixture f;
+  cursorto("A.TXT");
+  scriptkey('c');
+  EXPECT_TRUE(shows("Copy A.TXT where?")) << screendump();
+  EXPECT_EQ(screentext(3, 4, 2), "\\ ");  // the tree cursor's directory is offered
+  scriptkey(KEYDOWN);                     // the tree cursor moves: its path is offered
+  EXPECT_EQ(screentext(3, 4, 5), "\\SUB ") << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_EQ(f.z.c.read("sub/a.txt"), "alpha");
+  EXPECT_EQ(screentext(4, 34, 1), "\xC9");  // the file pane is active again
+  EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]");
+  cursorto("B.TXT");
+  scriptkey('c');
+  typedest("sub\\copy.txt");
+  EXPECT_EQ(f.z.c.read("sub/copy.txt"), "bravo!");
+  cursorto("C.DOC");
+  scriptkey('c');
+  typedest("*.bak");  // a pattern: the copy lands here and joins the list
+  EXPECT_EQ(f.z.c.read("c.bak"), "charlie");
+  EXPECT_TRUE(shows("C        BAK")) << screendump();
+  scriptkey('c');
+  scriptkey(KEYF3);  // the last destination again
+  EXPECT_EQ(screentext(3, 4, 6), "*.BAK ");
+  scriptkey(KEYESC);
+}
+
+// The copy keeps the read-only bit and the date to the minute, with the
+// archive bit set.
+TEST(copy, attributesanddate) {
+  fixture f;
+  struct timespec ts[2] = {{0, UTIME_OMIT}, {946684799, 0}};  // 1999-12-31 23:59:59 UTC
+  ASSERT_EQ(utimensat(AT_FDCWD, (f.z.c / "a.txt").c_str(), ts, 0), 0);
+  chmod((f.z.c / "a.txt").c_str(), 0444);
+  scriptkey('u');  // reload the list to see the new date and attribute
+  cursorto("A.TXT");
+  scriptkey('c');
+  typedest("sub");
+  struct stat src, dst;
+  ASSERT_EQ(stat((f.z.c / "sub/a.txt").c_str(), &dst), 0);
+  ASSERT_EQ(stat((f.z.c / "a.txt").c_str(), &src), 0);
+  EXPECT_EQ(dst.st_mode & 0222, 0u);  // read-only
+  EXPECT_EQ(dst.st_mtime, src.st_mtime - src.st_mtime % 60);
+  char value[16] = "";
+  ssize_t n = getxattr((f.z.c / "sub/a.txt").c_str(), "user.DOSATTRIB", value, sizeof value);
+  if (n > 0) {
+    EXPECT_EQ(std::string(value, n), "0x21");  // archive and read-only
+  }
+}
+
+// The same file by another name is never copied onto itself: its own
+// directory, its own name, its host name, another drive letter over the
+// same directory. Nothing is lost, nothing is asked.
+TEST(copy, ontoitself) {
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("Long Name.txt", "precious");
+  z.drives = "D=" + z.c.path;
+  z.start();
+  for (const char *dest : {"\\", "LONGNA~1.TXT", "c:\\longna~1.txt", "d:\\", "D:LONGNA~1.TXT"}) {
+    cursorto("LONGNA~1.TXT");
+    scriptkey('c');
+    typedest(dest);
+    EXPECT_FALSE(shows("already exists")) << dest << screendump();
+    EXPECT_FALSE(shows("aborted")) << dest << screendump();
+    EXPECT_EQ(z.c.read("Long Name.txt"), "precious") << dest;
+    while (shows("aborted") || shows("already exists")) scriptkey(KEYENTER);
+  }
+  // A hard link is another file to DOS: the question comes, and the copy
+  // that would empty its own source is refused.
+  ASSERT_EQ(link((z.c / "Long Name.txt").c_str(), (z.c / "hard.txt").c_str()), 0);
+  scriptkey('u');
+  cursorto("LONGNA~1.TXT");
+  scriptkey('c');
+  typedest("hard.txt");
+  EXPECT_TRUE(shows("HARD.TXT already exists")) << screendump();
+  scriptkey('y');
+  EXPECT_TRUE(shows("I couldn't open the destination file!")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_EQ(z.c.read("Long Name.txt"), "precious");
+  scriptstop();
+}
+
+TEST(copy, taggedfilesandquestions) {
+  fixture f;
+  f.z.c.file("sub/a.txt", "old a");
+  f.z.c.file("sub/b.txt", "old b");
+  f.z.c.file("sub/c.doc", "old c");
+  chmod((f.z.c / "sub/c.doc").c_str(), 0444);
+  scriptkey(KEYF5);
+  scriptkey('t');
+  scriptkey('c');
+  typedest("sub\\one.txt");  // three files, one name
+  EXPECT_TRUE(shows("(you can't copy tagged files to a single file)")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_FALSE(f.z.c.exists("sub/one.txt"));
+  scriptkey(174);  // Alt-C
+  typedest("sub");
+  EXPECT_TRUE(shows("SUB\\A.TXT already exists")) << screendump();
+  EXPECT_TRUE(shows("Shall I overwrite it (Y/N/G)?"));
+  scriptkey('g');  // yes to all further ones ...
+  EXPECT_TRUE(shows("already exists and is marked read-only")) << screendump();  // ... but this
+  scriptkey('n');
+  EXPECT_EQ(f.z.c.read("sub/a.txt"), "alpha");
+  EXPECT_EQ(f.z.c.read("sub/b.txt"), "bravo!");
+  EXPECT_EQ(f.z.c.read("sub/c.doc"), "old c");
+}
+
+// A disk that runs full: the message, no partial file, the source intact.
+TEST(copy, fulldisk) {
+  fixture f;
+  f.z.c.file("big.dat", std::string(300000, 'x'));
+  scriptkey('u');
+  cursorto("BIG.DAT");
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = {100000, old.rlim_max};
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  scriptkey('c');
+  typedest("sub");
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(shows("You may have run out of room.")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_FALSE(f.z.c.exists("sub/big.dat"));
+  EXPECT_EQ(f.z.c.read("big.dat").size(), 300000u);
+}
+
+TEST(move, samedriverenames) {
+  fixture f;
+  struct stat before, after;
+  ASSERT_EQ(stat((f.z.c / "a.txt").c_str(), &before), 0);
+  cursorto("A.TXT");
+  scriptkey('m');
+  typedest("sub");
+  ASSERT_EQ(stat((f.z.c / "sub/a.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // renamed, not copied
+  EXPECT_FALSE(f.z.c.exists("a.txt"));
+  EXPECT_FALSE(shows("A        TXT")) << screendump();
+  EXPECT_EQ(filelist.count, 4);
+}
+
+TEST(move, anotherdrivecopiesthendeletes) {
+  hostdir d;
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("ro.txt", "read only");
+  chmod((z.c / "ro.txt").c_str(), 0444);
+  z.drives = "D=" + d.path;
+  z.start();
+  cursorto("RO.TXT");
+  scriptkey('m');
+  EXPECT_TRUE(shows("Move RO.TXT where?"));
+  typedest("d:\\");
+  EXPECT_EQ(d.read("ro.txt"), "read only");
+  EXPECT_FALSE(z.c.exists("ro.txt"));
+  scriptstop();
+}
+
+TEST(move, taggedpatternsinthecurrentdirectory) {
+  fixture f;
+  cursorto("A.TXT");
+  scriptkey(' ');
+  scriptkey(KEYDOWN);
+  scriptkey(' ');
+  scriptkey(178);  // Alt-M
+  typedest("*.bak");
+  EXPECT_TRUE(f.z.c.exists("a.bak") && f.z.c.exists("b.bak"));
+  EXPECT_FALSE(f.z.c.exists("a.txt") || f.z.c.exists("b.txt"));
+  int bak = 0;
+  for (int i = 0; i < filelist.count; i++)
+    bak += strstr(filelist.entry[i]->name, ".BAK") != nullptr;
+  EXPECT_EQ(bak, 2) << screendump();  // each new name once
+  scriptkey(KEYF5);
+  int count = filelist.count;
+  scriptkey(178);
+  typedest("*.*");  // onto themselves: nothing changes
+  EXPECT_EQ(filelist.count, count);
+  EXPECT_EQ(f.z.c.read("a.bak"), "alpha");
+}
+
+// One drive over two host file systems: a move between them is a copy and
+// a delete done by DOS's rename, not a silent failure. Needs a mount.
+TEST(move, acrosshostfilesystems) {
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("data.txt", "moved across");
+  z.c.dir("mnt");
+  if (mount("tmpfs", (z.c / "mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a file system here";
+  z.start();
+  cursorto("DATA.TXT");
+  scriptkey('m');
+  typedest("mnt");
+  EXPECT_EQ(z.c.read("mnt/data.txt"), "moved across");
+  EXPECT_FALSE(z.c.exists("data.txt"));
+  EXPECT_FALSE(shows("DATA     TXT")) << screendump();
+  scriptstop();
+  umount2((z.c / "mnt").c_str(), MNT_DETACH);
+}
+
+// Destinations that cannot be: a message where the command has one, or
+// nothing; never a crash and never a changed source.
+TEST(copy, baddestinations) {
+  const std::string longest(75, 'a');
+  const char *dests[] = {"q:\\",          "..\\..\\..\\escape.txt",
+                         "bad name.txt",  "a;rm -rf x",
+                         "*x*.*",         "?.txt",
+                         "$(id).txt",     "nul",
+                         longest.c_str(), "sub\\deeper\\none.txt"};
+  for (const char *dest : dests) {
+    fixture f;
+    cursorto("A.TXT");
+    scriptkey('c');
+    typedest(dest);
+    for (int i = 0; i < 3 && (shows("aborted") || shows("Operation")); i++) scriptkey(KEYENTER);
+    EXPECT_TRUE(scriptrunning()) << dest;
+    EXPECT_EQ(f.z.c.read("a.txt"), "alpha") << dest;
+    EXPECT_FALSE(std::filesystem::exists(f.z.c.path + "/../escape.txt")) << dest;
+  }
+}
+
+// The source vanished after the list was read, and a destination the host
+// will not let us write: the Part's messages, nothing else changes.
+TEST(copy, vanishedsourceandlockeddestination) {
+  fixture f;
+  std::filesystem::remove(f.z.c / "a.txt");
+  cursorto("A.TXT");
+  scriptkey('c');
+  typedest("sub");
+  EXPECT_TRUE(shows("I couldn't open the source file!")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_FALSE(f.z.c.exists("sub/a.txt"));
+  if (getuid() != 0) {  // root writes anywhere
+    chmod((f.z.c / "sub").c_str(), 0555);
+    cursorto("B.TXT");
+    scriptkey('c');
+    typedest("sub");
+    EXPECT_TRUE(shows("I couldn't open the destination file!")) << screendump();
+    scriptkey(KEYENTER);
+    chmod((f.z.c / "sub").c_str(), 0755);
+  }
+}
