@@ -6,6 +6,7 @@
 #include "dosattr.h"
 #include "doserror.h"
 #include "dosexec.h"
+#include "dosnames.h"
 #include "dospath.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
@@ -25,8 +26,10 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 constexpr int DOSHANDLES = 20;              // handles a program can hold
+constexpr unsigned DOSIOBUF = 1 << 20;      // bytes a file handle reads ahead or keeps to write
 constexpr unsigned DOSLINEMAX = 127;        // characters in one typed console line
 constexpr unsigned DOSSECTOR = 512;         // bytes per sector reported by 36h
 constexpr unsigned DOSMAXFIELD = 32768;     // largest sectors per cluster and bytes per sector
@@ -42,14 +45,20 @@ struct doshandle {
   int access;           // 0 read, 1 write, 2 both
   bool timeset;         // 5701h gave a date to apply at close
   unsigned date, time;  // that packed date and time
+  // The host sees large reads and writes: io holds bytes read ahead (iopos
+  // the next one the program gets, iolen the end) or, when pending, bytes
+  // written but not yet passed on (iolen of them).
+  char *io;
+  unsigned iolen, iopos;
+  bool pending;
 };
 
 // The handle table; 0-4 are the standard devices.
-static doshandle handles[DOSHANDLES] = {{HCONSOLE, -1, 0, 0, 2, false, 0, 0},
-                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0},
-                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0},
-                                        {HAUX, -1, 0, 0, 2, false, 0, 0},
-                                        {HPRINTER, -1, 0, 0, 2, false, 0, 0}};
+static doshandle handles[DOSHANDLES] = {{HCONSOLE, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
+                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
+                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
+                                        {HAUX, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
+                                        {HPRINTER, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false}};
 
 // The DOS error for a host errno; missing is the code for ENOENT
 // (DOSENOFILE, or DOSENOPATH when a directory was looked for).
@@ -87,7 +96,8 @@ static int dosopenhost(const std::string &hostpath, int flags, int access, int *
   int h = 0;
   while (h < DOSHANDLES && handles[h].kind != HFREE) h++;
   if (h == DOSHANDLES) return DOSENOHANDLES;
-  // O_NONBLOCK: a FIFO put in place meanwhile must not hang the open.
+  // O_NONBLOCK: a FIFO put in place meanwhile must not hang the open. It
+  // changes nothing for the regular file that is all this opens.
   int fd = open(hostpath.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return doshosterror(errno, DOSENOFILE);
   struct stat st;
@@ -95,8 +105,7 @@ static int dosopenhost(const std::string &hostpath, int flags, int access, int *
     close(fd);
     return DOSEACCESS;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  handles[h] = {HFILE, fd, st.st_dev, st.st_ino, access, false, 0, 0};
+  handles[h] = {HFILE, fd, st.st_dev, st.st_ino, access, false, 0, 0, nullptr, 0, 0, false};
   *handle = h;
   return 0;
 }
@@ -113,6 +122,20 @@ int dosopen(const char *path, int mode, int *handle) {
   if (!S_ISREG(st.st_mode)) return DOSEACCESS;
   if (access != 0 && dosisreadonly(n.hostpath, st)) return DOSEACCESS;
   return dosopenhost(n.hostpath, flags[access], access, handle);
+}
+
+// The stat of the directory that holds hostpath, taken before the DOS
+// world changes an entry there; null when the host cannot give it.
+static const struct stat *dosdirbefore(const std::string &hostpath, struct stat *st) {
+  return stat(dosparentdir(hostpath).c_str(), st) == 0 ? st : nullptr;
+}
+
+// After the DOS world made (added) or removed the entry at hostpath: the
+// name table of its directory follows.
+static void dosentrychanged(const std::string &hostpath, bool added, bool isdir,
+                            const struct stat *before) {
+  dosnamesupdate(dosparentdir(hostpath), hostpath.substr(hostpath.rfind('/') + 1), added, isdir,
+                 before);
 }
 
 // True when a host file is open on one of the program's handles.
@@ -133,8 +156,10 @@ int doscreate(const char *path, int attr, int *handle) {
       (stat(n.hostpath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || dosisreadonly(n.hostpath, st)))
     return DOSEACCESS;
   if (n.exists && dosisopen(st)) return DOSESHARING;
+  struct stat dirst;
+  const struct stat *before = n.exists ? nullptr : dosdirbefore(n.hostpath, &dirst);
   if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_TRUNC, 2, handle)) return err;
-  if (!n.exists) dosdirchanged(dosparentdir(n.hostpath));
+  if (!n.exists) dosentrychanged(n.hostpath, true, false, before);
   int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;
   if (doswriteattr(n.hostpath, want) == 0 || !(want & (DOSAHIDDEN | DOSASYSTEM))) return 0;
   // Hidden or system could not be stored: no file is left without them.
@@ -143,19 +168,75 @@ int doscreate(const char *path, int attr, int *handle) {
   return DOSEACCESS;
 }
 
+// Writes all of buf to the host file; false on a failure (a full disk
+// among them).
+static bool dosiowrite(int fd, const char *buf, unsigned len) {
+  while (len > 0) {
+    ssize_t n = write(fd, buf, len);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buf += n;
+    len -= (unsigned)n;
+  }
+  return true;
+}
+
+// Passes bytes kept to write on to the host. False when they could not
+// all be written: they are dropped, and the caller reports the failure.
+static bool dosioflush(doshandle *h) {
+  if (!h->pending) return true;
+  bool ok = dosiowrite(h->fd, h->io, h->iolen);
+  h->pending = false;
+  h->iolen = h->iopos = 0;
+  return ok;
+}
+
+// Forgets bytes read ahead, putting the host's position back to the
+// program's. Bytes kept to write are passed on first.
+static bool dosiosettle(doshandle *h) {
+  if (h->pending) return dosioflush(h);
+  if (h->iolen > h->iopos) lseek(h->fd, -(off_t)(h->iolen - h->iopos), SEEK_CUR);
+  h->iolen = h->iopos = 0;
+  return true;
+}
+
+// Buffers of closed handles, kept for the next ones (each is a megabyte).
+static std::vector<char *> dosiospare;
+
+static bool dosiobuffer(doshandle *h) {
+  if (h->io) return true;
+  if (!dosiospare.empty()) {
+    h->io = dosiospare.back();
+    dosiospare.pop_back();
+  } else {
+    h->io = (char *)malloc(DOSIOBUF);
+  }
+  return h->io != nullptr;
+}
+
+static void dosiorelease(doshandle *h) {
+  if (h->io && dosiospare.size() < DOSHANDLES)
+    dosiospare.push_back(h->io);
+  else
+    free(h->io);
+  h->io = nullptr;
+}
+
 int dosclose(int handle) {
   doshandle *h = doshandleof(handle);
   if (!h) return DOSEHANDLE;
   int err = 0;
   if (h->kind == HFILE) {
+    if (!dosiosettle(h)) err = DOSEFULL;  // a write the host refused at the end
+    dosiorelease(h);
     if (h->timeset) {
       time_t t = dosunpacktime(h->date, h->time);
       struct timespec ts[2] = {{t, 0}, {t, 0}};
-      if (futimens(h->fd, ts) != 0) err = DOSEACCESS;
+      if (futimens(h->fd, ts) != 0 && !err) err = DOSEACCESS;
     }
     if (close(h->fd) != 0 && errno != EINTR && !err) err = doshosterror(errno, DOSEACCESS);
   }
-  *h = doshandle{HFREE, -1, 0, 0, 0, false, 0, 0};
+  *h = doshandle{HFREE, -1, 0, 0, 0, false, 0, 0, nullptr, 0, 0, false};
   return err;
 }
 
@@ -204,30 +285,66 @@ int dosread(int handle, void *buf, unsigned len, unsigned *got) {
   if (h->kind != HFILE) return 0;  // the aux and printer devices give nothing
   if (h->access == 1) return DOSEACCESS;
   fetick();
+  if (h->pending && !dosioflush(h)) return DOSEACCESS;
   while (*got < len) {
-    ssize_t n = read(h->fd, (char *)buf + *got, len - *got);
+    if (h->iopos < h->iolen) {  // bytes read ahead
+      unsigned n = std::min(len - *got, h->iolen - h->iopos);
+      memcpy((char *)buf + *got, h->io + h->iopos, n);
+      h->iopos += n;
+      *got += n;
+      continue;
+    }
+    bool ahead = len - *got < DOSIOBUF && dosiobuffer(h);
+    char *into = ahead ? h->io : (char *)buf + *got;
+    ssize_t n = read(h->fd, into, ahead ? DOSIOBUF : len - *got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return *got ? 0 : doshosterror(errno, DOSEACCESS);
     if (n == 0) break;
-    *got += (unsigned)n;
+    if (ahead) {
+      h->iolen = (unsigned)n;
+      h->iopos = 0;
+    } else {
+      *got += (unsigned)n;
+    }
   }
   return 0;
 }
 
 // Writes to a host file. Zero bytes cut the file at the current position;
-// a full disk gives a short count and no error, as DOS does.
+// a full disk gives a short count and no error, as DOS does. Small writes
+// are kept and passed on a megabyte at a time; when the host refuses some,
+// the write that finds it out reports nothing written.
 static int doswritefile(doshandle *h, const char *buf, unsigned len, unsigned *put) {
+  if (!dosiosettle(h)) return 0;
   if (len == 0) {
     off_t at = lseek(h->fd, 0, SEEK_CUR);
     return at >= 0 && ftruncate(h->fd, at) == 0 ? 0 : doshosterror(errno, DOSEACCESS);
   }
-  while (*put < len) {
-    ssize_t n = write(h->fd, buf + *put, len - *put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) return 0;
-    if (n < 0) return *put ? 0 : doshosterror(errno, DOSEACCESS);
-    *put += (unsigned)n;
+  if (len >= DOSIOBUF || !dosiobuffer(h)) {
+    while (*put < len) {
+      ssize_t n = write(h->fd, buf + *put, len - *put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) return 0;
+      if (n < 0) return *put ? 0 : doshosterror(errno, DOSEACCESS);
+      *put += (unsigned)n;
+    }
+    return 0;
   }
+  memcpy(h->io, buf, len);
+  h->iolen = len;
+  h->pending = true;
+  *put = len;
+  return 0;
+}
+
+// Adds a small write to the bytes kept, passing them on when full.
+static int doswritekept(doshandle *h, const char *buf, unsigned len, unsigned *put) {
+  if (!h->pending || len == 0) return doswritefile(h, buf, len, put);
+  if (h->iolen + len > DOSIOBUF && !dosioflush(h)) return 0;
+  if (!h->pending) return doswritefile(h, buf, len, put);
+  memcpy(h->io + h->iolen, buf, len);
+  h->iolen += len;
+  *put = len;
   return 0;
 }
 
@@ -242,7 +359,7 @@ int doswrite(int handle, const void *buf, unsigned len, unsigned *put) {
   default:
     if (h->access == 0) return DOSEACCESS;
     fetick();
-    return doswritefile(h, (const char *)buf, len, put);
+    return doswritekept(h, (const char *)buf, len, put);
   }
   *put = len;
   return 0;
@@ -255,6 +372,7 @@ int dosseek(int handle, long offset, int whence, long *pos) {
   if (whence < 0 || whence > 2) return DOSEFUNCTION;
   *pos = 0;
   if (h->kind != HFILE) return 0;
+  if (!dosiosettle(h)) return DOSEACCESS;
   off_t at = lseek(h->fd, offset, how[whence]);
   if (at < 0) return DOSEFUNCTION;
   *pos = (long)at;
@@ -270,7 +388,7 @@ int dosgetftime(int handle, unsigned *time, unsigned *date) {
     return 0;
   }
   struct stat st;
-  if (fstat(h->fd, &st) != 0) return DOSEACCESS;
+  if (!dosiosettle(h) || fstat(h->fd, &st) != 0) return DOSEACCESS;
   dospacktime(st.st_mtime, date, time);
   return 0;
 }
@@ -292,8 +410,10 @@ int dosdelete(const char *path) {
   if (n.isdir) return DOSEACCESS;
   struct stat st;
   if (stat(n.hostpath.c_str(), &st) == 0 && dosisreadonly(n.hostpath, st)) return DOSEACCESS;
+  struct stat dirst;
+  const struct stat *before = dosdirbefore(n.hostpath, &dirst);
   if (unlink(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOFILE);
-  dosdirchanged(dosparentdir(n.hostpath));
+  dosentrychanged(n.hostpath, false, false, before);
   return 0;
 }
 
@@ -384,14 +504,26 @@ int dosrename(const char *from, const char *to) {
   if (dst.exists || src.dosbase.empty()) return DOSEACCESS;
   if (dst.hostpath.compare(0, src.hostpath.size() + 1, src.hostpath + "/") == 0)
     return DOSEACCESS;  // a directory into itself
+  struct stat srcdir, dstdir;
+  const struct stat *srcbefore = dosdirbefore(src.hostpath, &srcdir);
+  const struct stat *dstbefore = dosdirbefore(dst.hostpath, &dstdir);
   int err = dosrenamehost(src.hostpath, dst.hostpath);
   // One drive can span host file systems: a file is moved across, since
   // DOS renames within a drive whatever lies below it.
   if (err == DOSENOTSAME && !src.isdir) err = dosmoveacross(src.hostpath, dst.hostpath);
   if (err) return err;
-  dosdirchanged(dosparentdir(src.hostpath));
-  dosdirchanged(dosparentdir(dst.hostpath));
-  if (src.isdir) dosrenamecwd(src.drive, src.dospath, dst.dospath);
+  if (src.isdir) {  // paths below it changed: everything is read again
+    dosdirchanged(dosparentdir(src.hostpath));
+    dosdirchanged(dosparentdir(dst.hostpath));
+    dosrenamecwd(src.drive, src.dospath, dst.dospath);
+  } else if (dosparentdir(src.hostpath) == dosparentdir(dst.hostpath)) {
+    dosentrychanged(src.hostpath, false, false, srcbefore);
+    struct stat after;  // the same directory: its table was brought up to date just now
+    dosentrychanged(dst.hostpath, true, false, dosdirbefore(dst.hostpath, &after));
+  } else {
+    dosentrychanged(src.hostpath, false, false, srcbefore);
+    dosentrychanged(dst.hostpath, true, false, dstbefore);
+  }
   return 0;
 }
 
@@ -400,8 +532,10 @@ int dosmkdir(const char *path) {
   if (int err = dosresolve(path, &n)) return err;
   if (n.exists) return DOSEACCESS;
   if (n.dospath.size() > DOSDIRMAX) return DOSENOPATH;
+  struct stat dirst;
+  const struct stat *before = dosdirbefore(n.hostpath, &dirst);
   if (mkdir(n.hostpath.c_str(), 0777) != 0) return doshosterror(errno, DOSENOPATH);
-  dosdirchanged(dosparentdir(n.hostpath));
+  dosentrychanged(n.hostpath, true, true, before);
   return 0;
 }
 
@@ -574,7 +708,8 @@ void dosexit(int code) {
 void dosfilereset() {
   for (int h = 0; h < DOSHANDLES; h++)
     if (handles[h].kind == HFILE) dosclose(h);
-  for (int h = 0; h < DOSHANDLES; h++) handles[h] = {HFREE, -1, 0, 0, 0, false, 0, 0};
+  for (int h = 0; h < DOSHANDLES; h++)
+    handles[h] = {HFREE, -1, 0, 0, 0, false, 0, 0, nullptr, 0, 0, false};
   handles[DOSSTDIN].kind = handles[DOSSTDOUT].kind = handles[DOSSTDERR].kind = HCONSOLE;
   handles[DOSSTDAUX].kind = HAUX;
   handles[DOSSTDPRN].kind = HPRINTER;

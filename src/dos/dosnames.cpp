@@ -311,6 +311,38 @@ const dosentry *doslookuphost(const dosdirtable *table, const std::string &host)
   return nullptr;
 }
 
+void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
+                    const struct stat *before) {
+  auto it = tables.find(hostdir);
+  if (it == tables.end()) return;
+  cachedtable &c = it->second;
+  struct stat now;
+  if (c.stale || !before || !samedir(c, *before) || stat(hostdir.c_str(), &now) != 0) {
+    c.stale = true;
+    return;
+  }
+  std::vector<dosentry> &entries = c.table.entries;
+  if (added) {
+    dosentry e{};
+    c.table.added.push_back(host);
+    e.host = c.table.added.back().c_str();
+    setdos(&e, upper(host));
+    e.isdir = isdir;
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), e,
+        [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
+    entries.insert(at, e);
+  } else {
+    for (auto e = entries.begin(); e != entries.end(); ++e) {
+      if (host == e->host) {
+        entries.erase(e);
+        break;
+      }
+    }
+  }
+  c.mtime = now.st_mtim;
+}
+
 void dosnamesstale(const std::string &hostdir) {
   auto it = tables.find(hostdir);
   if (it != tables.end()) it->second.stale = true;

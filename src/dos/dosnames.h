@@ -12,6 +12,7 @@
 // for the rest of the run.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -26,6 +27,7 @@ struct dosentry {
 
 struct dosdirtable {
   std::vector<char> arena;        // the host names, each ended by a NUL
+  std::deque<std::string> added;  // host names of entries added in place since
   std::vector<dosentry> entries;  // sorted by DOS name
 };
 
@@ -59,6 +61,15 @@ bool dosplainname(const char *host);
 
 // The alias stem of a host name: "BASE" and "EXT" before numbering.
 void dosaliasstem(const std::string &host, std::string *base, std::string *ext);
+
+// Keeps a directory's table in step with an entry the DOS world itself
+// made (added, with the plain name host, which keeps its upper-case DOS
+// name) or removed there. The table changes in place when nothing else
+// changed the directory since it was read (before: the directory's stat
+// taken just before the change); otherwise it is read again when next
+// asked for.
+void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
+                    const struct stat *before);
 
 // Marks a directory's table stale.
 void dosnamesstale(const std::string &hostdir);

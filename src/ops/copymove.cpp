@@ -71,6 +71,8 @@ char *copybuffer(int *size) {
 bool samefile(const char *a, const char *b) {
   if (!strcmp(a, b)) return true;
   char ta[DOSPATHMAX], tb[DOSPATHMAX];
+  int attr;
+  if (dosgetattr(a, &attr) != 0) return false;  // a name that is not there is no other
   return dostruename(a, ta) == 0 && dostruename(b, tb) == 0 && !strcmp(ta, tb);
 }
 
