@@ -12,6 +12,8 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -436,3 +438,46 @@ TEST(dosconsole, linereadeditsandechoes) {
 }
 
 }  // namespace
+
+// Reads ahead and writes kept to pass on together change nothing the
+// program sees: positions, mixed reads and writes, truncation, the size
+// on the host at close, sharing, and a write the host refuses at the end.
+TEST_F(dosfiletest, bufferedreadsandwrites) {
+  int h;
+  ASSERT_EQ(doscreate("MIX.DAT", 0, &h), 0);
+  unsigned n;
+  for (int i = 0; i < 100; i++) ASSERT_EQ(doswrite(h, "0123456789", 10, &n), 0);
+  long pos;
+  ASSERT_EQ(dosseek(h, 0, 1, &pos), 0);
+  EXPECT_EQ(pos, 1000);
+  ASSERT_EQ(dosseek(h, 5, 0, &pos), 0);
+  char buf[16] = "";
+  ASSERT_EQ(dosread(h, buf, 3, &n), 0);
+  EXPECT_EQ(std::string(buf, n), "567");
+  ASSERT_EQ(doswrite(h, "AB", 2, &n), 0);  // after a read, at the program's position
+  ASSERT_EQ(dosseek(h, 0, 0, &pos), 0);
+  ASSERT_EQ(dosread(h, buf, 12, &n), 0);
+  EXPECT_EQ(std::string(buf, n), "01234567AB01");
+  ASSERT_EQ(dosseek(h, 20, 0, &pos), 0);
+  ASSERT_EQ(doswrite(h, "", 0, &n), 0);  // cuts the file here
+  int other;
+  EXPECT_EQ(doscreate("MIX.DAT", 0, &other), DOSESHARING);  // open: never truncated
+  ASSERT_EQ(dosclose(h), 0);
+  EXPECT_EQ(c.read("mix.dat"), "01234567AB0123456789");
+
+  struct rlimit old, small;
+  getrlimit(RLIMIT_FSIZE, &old);
+  small = {4096, old.rlim_max};
+  signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(doscreate("FULL.DAT", 0, &h), 0);
+  std::string block(1000, 'x');
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool shortwrite = false;
+  for (int i = 0; i < 10; i++) {
+    doswrite(h, block.data(), (unsigned)block.size(), &n);
+    shortwrite |= n < block.size();
+  }
+  int closeerr = dosclose(h);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(shortwrite || closeerr != 0);  // the refusal is told, at a write or at close
+}
