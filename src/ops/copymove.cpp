@@ -148,7 +148,7 @@ int destfor(const char *name, const char *dest, char *out) {
   if (!haswild(text) && findfirst(text, 0xFF, &rec) == 0) {
     if (rec.attr & 0x08) return 2;
     if (rec.attr & 0x10) {
-      snprintf(out, PATHBUF, "%s\\%s", text, name);
+      snprintf(out, PATHBUF, "%.140s\\%.12s", text, name);
       return 0;
     }
   }

@@ -127,7 +127,7 @@ void renamecmd() {
   } else if (!treepaneactive && !filepaneactive) {
     return;
   }
-  char prompt[80], input[INBOXMAX + 1];
+  char prompt[128], input[INBOXMAX + 1];
   snprintf(prompt, sizeof prompt, "Enter a new name for %s", tagmode ? "the tagged files" : start);
   for (;;) {
     snprintf(input, sizeof input, "%s", start);
