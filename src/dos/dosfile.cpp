@@ -201,22 +201,18 @@ static bool dosiosettle(doshandle *h) {
 }
 
 // Buffers of closed handles, kept for the next ones (each is a megabyte).
-static std::vector<char *> dosiospare;
+static char *dosiospare[DOSHANDLES];
+static int dosiospares;
 
 static bool dosiobuffer(doshandle *h) {
   if (h->io) return true;
-  if (!dosiospare.empty()) {
-    h->io = dosiospare.back();
-    dosiospare.pop_back();
-  } else {
-    h->io = (char *)malloc(DOSIOBUF);
-  }
+  h->io = dosiospares > 0 ? dosiospare[--dosiospares] : (char *)malloc(DOSIOBUF);
   return h->io != nullptr;
 }
 
 static void dosiorelease(doshandle *h) {
-  if (h->io && dosiospare.size() < DOSHANDLES)
-    dosiospare.push_back(h->io);
+  if (h->io && dosiospares < DOSHANDLES)
+    dosiospare[dosiospares++] = h->io;
   else
     free(h->io);
   h->io = nullptr;
