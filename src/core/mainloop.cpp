@@ -12,6 +12,8 @@
 #include "files/sort.h"
 #include "files/tag.h"
 #include "ops/copymove.h"
+#include "ops/dates.h"
+#include "ops/delete.h"
 #include "ops/rename.h"
 #include "help.h"
 #include "leave.h"
@@ -128,6 +130,19 @@ void untagallkey() { tagall(0); }
 void wildtagprimed() { wildtag(1); }
 void wildtagempty() { wildtag(0); }
 
+void deldir() { deletedir(); }
+
+// 1 to 4: an attribute of the tagged files, or of the current entry.
+template <int letter> void attrkey() {
+  if (tagmode)
+    toggleattrs(letter);
+  else
+    toggleattr(1, filepane.top + filepane.cursor, letter);
+}
+
+// Alt-1 to Alt-4: an attribute of the tagged files; tag mode stays as it was.
+template <int letter> void altattrkey() { toggleattrs(letter); }
+
 void copykey() { copymove(1); }
 void movekey() { copymove(0); }
 
@@ -156,18 +171,18 @@ const keyrow keytable[] = {
     {KEYF2, TAGGED, showtagmode},
     {'.', ALWAYS, showcurdir},
     {'\\', ALWAYS, toroot},
-    {'1', TAGMODE, nullptr},  // toggle attributes: archive, hidden, read-only, system
-    {'2', TAGMODE, nullptr},
-    {'3', TAGMODE, nullptr},
-    {'4', TAGMODE, nullptr},
-    {'1', FILE, nullptr},
-    {'2', FILE, nullptr},
-    {'3', FILE, nullptr},
-    {'4', FILE, nullptr},
-    {KEYALT1, TAGGED, nullptr},
-    {KEYALT2, TAGGED, nullptr},
-    {KEYALT3, TAGGED, nullptr},
-    {KEYALT4, TAGGED, nullptr},
+    {'1', TAGMODE, attrkey<'A'>},  // toggle attributes: archive, hidden, read-only, system
+    {'2', TAGMODE, attrkey<'H'>},
+    {'3', TAGMODE, attrkey<'R'>},
+    {'4', TAGMODE, attrkey<'S'>},
+    {'1', FILE, attrkey<'A'>},
+    {'2', FILE, attrkey<'H'>},
+    {'3', FILE, attrkey<'R'>},
+    {'4', FILE, attrkey<'S'>},
+    {KEYALT1, TAGGED, altattrkey<'A'>},
+    {KEYALT2, TAGGED, altattrkey<'H'>},
+    {KEYALT3, TAGGED, altattrkey<'R'>},
+    {KEYALT4, TAGGED, altattrkey<'S'>},
     {'>', ALWAYS, nullptr},  // a DOS command
     {'?', ALWAYS, showhelp},
     {'H', ALWAYS, showhelp},
@@ -180,14 +195,14 @@ const keyrow keytable[] = {
     {174, TAGGED, ontagged<copykey>},  // Alt-C
     {'M', FILEORTAG, movekey},
     {178, TAGGED, ontagged<movekey>},  // Alt-M
-    {'D', FILEORTAG, nullptr},         // delete files
-    {KEYDEL, FILEORTAG, nullptr},
-    {'D', TREE, nullptr},  // delete the directory under the tree cursor
-    {KEYDEL, TREE, nullptr},
-    {160, TAGGED, nullptr},     // Alt-D
-    {'E', FILEORTAG, nullptr},  // editor
-    {146, TAGGED, nullptr},     // Alt-E
-    {'L', FILEORTAG, nullptr},  // viewer
+    {'D', FILEORTAG, deletefiles},
+    {KEYDEL, FILEORTAG, deletefiles},
+    {'D', TREE, deldir},
+    {KEYDEL, TREE, deldir},
+    {160, TAGGED, ontagged<deletefiles>},  // Alt-D
+    {'E', FILEORTAG, nullptr},             // editor
+    {146, TAGGED, nullptr},                // Alt-E
+    {'L', FILEORTAG, nullptr},             // viewer
     {'V', FILEORTAG, nullptr},
     {166, TAGGED, nullptr},  // Alt-L
     {175, TAGGED, nullptr},  // Alt-V
@@ -195,12 +210,12 @@ const keyrow keytable[] = {
     {153, TAGGED, nullptr},  // Alt-P
     {'R', ALWAYS, renamecmd},
     {147, TAGGED, ontagged<renamecmd>},  // Alt-R
-    {KEYF4, FILE, nullptr},              // touch
-    {KEYALTF4, TAGGED, nullptr},
-    {KEYF9, FILE, nullptr},  // new date
-    {KEYALTF9, TAGGED, nullptr},
-    {KEYF10, FILE, nullptr},  // new time
-    {KEYALTF10, TAGGED, nullptr},
+    {KEYF4, FILE, touch},
+    {KEYALTF4, TAGGED, ontagged<touch>},
+    {KEYF9, FILE, newdate},
+    {KEYALTF9, TAGGED, ontagged<newdate>},
+    {KEYF10, FILE, newtime},
+    {KEYALTF10, TAGGED, ontagged<newtime>},
     {'F', ALWAYS, nullptr},  // find a file
     {'N', ALWAYS, askpath},
     {'U', ALWAYS, refreshtree},

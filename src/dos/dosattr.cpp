@@ -142,19 +142,14 @@ void dospacktime(time_t t, unsigned *date, unsigned *time) {
   *time = (unsigned)(tm.tm_hour << 11 | tm.tm_min << 5 | std::min(tm.tm_sec, 59) / 2);
 }
 
-// Days in a month of a year (month 1-12).
-static int dosmonthdays(int year, int month) {
-  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
-}
-
 time_t dosunpacktime(unsigned date, unsigned time) {
   int year = 1980 + (int)((date >> 9) & 127), month = (int)((date >> 5) & 15),
       day = (int)(date & 31);
   int hour = (int)((time >> 11) & 31), minute = (int)((time >> 5) & 63),
       second = (int)(time & 31) * 2;
-  if (month < 1 || month > 12 || day < 1 || day > dosmonthdays(year, month)) return -1;
+  // A day past the month's end (DOS stores 02/31 as given) rolls over as
+  // the host's calendar has it: 02/31/1989 is 03/03/1989 on the host.
+  if (month < 1 || month > 12 || day < 1 || day > 31) return -1;
   if (hour > 23 || minute > 59 || second > 59) return -1;
   struct tm tm = {};
   tm.tm_year = year - 1900;

@@ -29,7 +29,9 @@ int doswriteattr(const std::string &hostpath, int attr);
 void dospacktime(time_t t, unsigned *date, unsigned *time);
 
 // The host time of a packed DOS date and time (local time, DST resolved
-// by the system); -1 for an impossible date.
+// by the system); -1 for a month, day or time out of range. A day past
+// the end of its month rolls over into the next (02/31 is 03/03, or 03/02
+// in a leap year).
 time_t dosunpacktime(unsigned date, unsigned time);
 
 // A host file size as DOS shows it: at most 0x7FFFFFFF.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -399,13 +400,17 @@ int dossetftime(int handle, unsigned time, unsigned date) {
   return 0;
 }
 
+// A symbolic link is deleted as a link, whatever it leads to: deleting
+// never reaches through one.
 int dosdelete(const char *path) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
-  if (n.isdir) return DOSEACCESS;
   struct stat st;
-  if (stat(n.hostpath.c_str(), &st) == 0 && dosisreadonly(n.hostpath, st)) return DOSEACCESS;
+  bool link = lstat(n.hostpath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  if (n.isdir && !link) return DOSEACCESS;
+  if (!link && stat(n.hostpath.c_str(), &st) == 0 && dosisreadonly(n.hostpath, st))
+    return DOSEACCESS;
   struct stat dirst;
   const struct stat *before = dosdirbefore(n.hostpath, &dirst);
   if (unlink(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOFILE);
@@ -548,13 +553,40 @@ static bool doscwdwithin(const std::string &hostdir) {
   return false;
 }
 
+// Removes the symbolic links a directory still holds when nothing else is
+// left in it: links the DOS view does not show (they lead out of the drive
+// or nowhere) would otherwise keep an empty directory. A link is data of
+// no one; its target is never touched. True when only links were there.
+static bool dosdroplinks(const std::string &hostdir) {
+  DIR *d = opendir(hostdir.c_str());
+  if (!d) return false;
+  std::vector<std::string> links;
+  bool onlylinks = true;
+  while (struct dirent *e = readdir(d)) {
+    if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+      links.push_back(e->d_name);
+    else
+      onlylinks = false;
+  }
+  closedir(d);
+  if (!onlylinks) return false;
+  for (const std::string &l : links) unlink((hostdir + "/" + l).c_str());
+  return true;
+}
+
 int dosrmdir(const char *path) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists || !n.isdir) return DOSENOPATH;
   if (n.dosbase.empty()) return DOSEACCESS;  // the root
+  struct stat st;
+  if (lstat(n.hostpath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return DOSENOPATH;  // a link
   if (doscwdwithin(n.hostpath)) return DOSECURDIR;
-  if (rmdir(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOPATH);
+  int rc = rmdir(n.hostpath.c_str());
+  if (rc != 0 && errno == ENOTEMPTY && dosdroplinks(n.hostpath)) rc = rmdir(n.hostpath.c_str());
+  if (rc != 0) return doshosterror(errno, DOSENOPATH);
   dosdirchanged(dosparentdir(n.hostpath));
   return 0;
 }

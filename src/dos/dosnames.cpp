@@ -279,6 +279,7 @@ const dosdirtable *dosnametable(const std::string &hostdir, int *err, const stru
   fresh.mtime = st.st_mtim;
   fresh.ino = st.st_ino;
   fresh.dev = st.st_dev;
+  fresh.table.dev = st.st_dev;
   cachedtable &c = tables[hostdir];
   c = std::move(fresh);
   return &c.table;

@@ -26,6 +26,7 @@ struct dosentry {
 };
 
 struct dosdirtable {
+  dev_t dev;                      // the host file system the directory is on
   std::vector<char> arena;        // the host names, each ended by a NUL
   std::deque<std::string> added;  // host names of entries added in place since
   std::vector<dosentry> entries;  // sorted by DOS name

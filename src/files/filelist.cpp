@@ -184,6 +184,13 @@ void dropentry(int index) {
   if (filepane.last > 0) filepane.last--;
   while (filepane.bottom > filepane.last) filepane.bottom--;
   filepane.top = (uint16_t)(filepane.bottom >= 18 ? filepane.bottom - 18 : 0);
+  // The cursor stays on an entry (the figures read the one under it); its
+  // markers are drawn anew where it lands.
+  int lastrow = filelist.count > 0 ? filepane.last - filepane.top : 0;
+  if (filepane.cursor > lastrow) {
+    filepane.cursor = (int8_t)lastrow;
+    filepane.marker = 0xFF;
+  }
 }
 
 // Releases every entry and empties the list. Called by loadfiles.

@@ -12,6 +12,7 @@
 #include "console/inbox.h"
 #include "console/keys.h"
 #include "console/msgbox.h"
+#include "console/video.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/doserror.h"
@@ -328,11 +329,12 @@ int copymoveone(int copy, int index, const char *dest, char *built) {
 void pullback() {
   while (filepane.bottom > filepane.last) filepane.bottom--;
   filepane.top = filepane.bottom >= 18 ? filepane.bottom - 18 : 0;
-  if (filelist.count > 0) paneredraw(&filepane, paintfile);
-  if (filepane.cursor > filepane.bottom - filepane.top) {
-    filepane.marker = 0xFF;
-    panemoveto(&filepane, filepane.bottom - filepane.top);
+  if (filelist.count == 0) {
+    scrollbox(0, 0, 5, 23, 36, 77, settings.normal);  // every file moved away
+    return;
   }
+  paneredraw(&filepane, paintfile);
+  if (filepaneactive && filepane.marker != filepane.cursor) panemoveto(&filepane, filepane.cursor);
 }
 
 // In tag mode: every tagged file but directories and the label.

@@ -1,14 +1,117 @@
-// Deleting files of the file list.
+// Deleting files of the file list, and whole directory trees ("zap").
 #include "delete.h"
 
+#include "progress.h"
+
+#include "config/settings.h"
 #include "console/dos.h"
 #include "console/msgbox.h"
+#include "console/video.h"
+#include "core/enterdir.h"
+#include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
+#include "tree/dirtree.h"
+#include "tree/treecache.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int PATHBUF = 160;  // a path below a tree node's, with a name
+
+// The file pane after entries went: figures, lines, and the cursor on a
+// row that still shows an entry.
+void afterdrops() {
+  showdisk(0);
+  showheader(1);
+  if (filelist.count == 0) {
+    scrollbox(0, 0, 5, 23, 36, 77, settings.normal);
+    return;
+  }
+  paneredraw(&filepane, paintfile);
+  if (filepaneactive && filepane.marker != filepane.cursor) panemoveto(&filepane, filepane.cursor);
+}
+
+// The index of the tree node of path, or NOCURNODE.
+int nodeof(const char *path) {
+  for (int i = 0; i <= treepane.last; i++)
+    if (dirtree[i] && !strcmp(dirtree[i]->path, path)) return i;
+  return NOCURNODE;
+}
+
+// Empties one directory of its files: read-only, hidden and system ones
+// after clearing their attributes. An entry with the directory bit that is
+// still there has no tree node: a link is removed as a link; a real
+// directory (another file system mounted there, one made meanwhile) is
+// refused, and that stops the zap. Returns 0, or 1 when something stays.
+int zapfiles(const char *dir) {
+  char pattern[PATHBUF];
+  snprintf(pattern, sizeof pattern, "%s%s*.*", dir, dir[1] ? "\\" : "");
+  findrecord rec;
+  for (int rc = findfirst(pattern, 0xFF, &rec); rc == 0; rc = findnext(&rec)) {
+    if (rec.name[0] == '.' || (rec.attr & 0x08)) continue;
+    char full[PATHBUF];
+    snprintf(full, sizeof full, "%s%s%s", dir, dir[1] ? "\\" : "", rec.name);
+    if ((rec.attr & 0x07) && !(rec.attr & 0x10) && setattributes(full, 0) != 0) return 1;
+    if (dosdelete(full) != 0) return 1;
+  }
+  return 0;
+}
+
+// Drops the file list's entry of a directory that was just removed, when
+// it was listed.
+void dropdirentry(const dirinfo *node) {
+  if (strcmp(parentpath(node->path), curpath) != 0) return;
+  for (int i = 0; i < filelist.count; i++) {
+    if (!strcmp(filelist.entry[i]->name, node->name)) {
+      dropentry(i);
+      afterdrops();
+      return;
+    }
+  }
+}
+
+// After a zap that stopped part-way: the current directory is its nearest
+// ancestor that still exists, and the tree is scanned again (a cache file
+// would still hold what was removed), as is the file list.
+void zapresync() {
+  char dir[PATHMAX];
+  snprintf(dir, sizeof dir, "%s", curpath);
+  while (doschdir(dir) != 0 && strcmp(dir, "\\") != 0)
+    snprintf(dir, sizeof dir, "%s", parentpath(dir));
+  refreshtree();
+}
+
+// Whether the directory named target is empty of everything but "." and "..".
+bool dirempty(const char *target) {
+  char pattern[PATHBUF];
+  snprintf(pattern, sizeof pattern, "%.150s\\*.*", target);
+  findrecord rec;
+  for (int rc = findfirst(pattern, 0xFF, &rec); rc == 0; rc = findnext(&rec))
+    if (rec.name[0] != '.') return false;
+  return true;
+}
+
+// The questions before a zap; true to go on.
+bool zapasked(const char *target, const char *name) {
+  if (dirempty(target))
+    return msgbox(4, "Are you absolutely certain you want to delete",
+                  strlen(target) > MSGBOXLINE ? "this directory (Y/N)?" : target) == 1;
+  beep();
+  char line[96];
+  snprintf(line, sizeof line, "WARNING!! - %s is not empty!  Shall I continue, thereby", name);
+  if (msgbox(4, line, "deleting all of the files and subdirectories it contains (Y/N)?") != 1)
+    return false;
+  return msgbox(4, "Are you absolutely sure you want to do this? - once they are deleted",
+                "these files & directories will be extremely difficult to recover") == 1;
+}
+
+}  // namespace
 
 int askreadonly(int index, const char *verb) {
   fileinfo *f = filelist.entry[index];
@@ -28,5 +131,95 @@ int deletefile(int index) {
   if (dosdelete(f->name) != 0) return 1;
   diskspend(-(int64_t)(uint32_t)f->size);
   dropentry(index);
+  return 0;
+}
+
+void deletefiles() {
+  int current = filepane.top + filepane.cursor;
+  if (!tagmode) {
+    if (filelist.count == 0) return;
+    const fileinfo *f = filelist.entry[current];
+    if (f->attr & 0x08) return;
+    if (f->attr & 0x10) {
+      if (f->name[0] != '.') deletedir();
+      return;
+    }
+  }
+  char line2[64];
+  snprintf(line2, sizeof line2, "delete %s (Y/N)?",
+           tagmode ? "all of the tagged files" : filelist.entry[current]->name);
+  if (msgbox(4, "Are you sure you want to", line2) != 1) {
+    showpath(0, 79);
+    return;
+  }
+  if (tagmode) {
+    progress(1, nullptr, "          Deleting...           ");
+    for (int i = 0; i < filelist.count; i++) {
+      if (!filelist.entry[i]->tagged) continue;
+      progress(2, filelist.entry[i]->name, nullptr);
+      if (deletefile(i) == 0) i--;  // the next entry moved up
+    }
+    progress(0, nullptr, nullptr);
+  } else {
+    showpath(0, 79);
+    deletefile(current);
+  }
+  afterdrops();
+}
+
+int deletedir() {
+  const dirinfo *node = nullptr;
+  char target[PATHBUF], name[13];
+  if (treepaneactive) {
+    int index = treepane.top + treepane.cursor;
+    if (index == 0) {
+      msgbox(2, "Sorry, I can't delete the root directory",
+             "(Only SUB-directories can be deleted)");
+      return 0;
+    }
+    node = dirtree[index];
+    snprintf(target, sizeof target, "%s", node->path);
+    snprintf(name, sizeof name, "%s", node->name);
+  } else {
+    const fileinfo *f = filelist.entry[filepane.top + filepane.cursor];
+    snprintf(target, sizeof target, "%s%s%s", curpath, curpath[1] ? "\\" : "", f->name);
+    snprintf(name, sizeof name, "%s", f->name);
+  }
+  if (!zapasked(target, name)) return 0;
+  size_t n = strlen(target);
+  bool inside = !strcmp(curpath, target) || (!strncmp(curpath, target, n) && curpath[n] == '\\');
+  if (inside) doschdir(parentpath(target));
+  if (zapdir(target) != 0) {
+    zapresync();
+    msgbox(2, "An error occurred while I was trying to Zap this directory",
+           "The deletion was not fully completed");
+    return 0;
+  }
+  treelines();
+  paneredraw(&treepane, drawdirline);
+  if (inside) changedir(parentpath(target));
+  if (treepane.cursor > treepane.bottom - treepane.top) {
+    int row = treepane.bottom - treepane.top;
+    if (treepaneactive) {
+      treepane.marker = 0xFF;
+      panemoveto(&treepane, row);
+    } else {
+      treepane.cursor = (int8_t)row;
+    }
+  }
+  return 1;
+}
+
+int zapdir(const char *target) {
+  int i = nodeof(target);
+  if (i == NOCURNODE || i == 0) return 1;
+  int j = i;
+  while (j + 1 <= treepane.last && dirtree[j + 1]->depth > dirtree[i]->depth) j++;
+  for (int k = j; k >= i; k--) {
+    if (zapfiles(dirtree[k]->path) != 0 || dosrmdir(dirtree[k]->path) != 0) return 1;
+    dropdirentry(dirtree[k]);
+    removedir(k);
+  }
+  showdisk(1);
   return 0;
 }

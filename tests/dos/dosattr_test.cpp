@@ -262,9 +262,9 @@ TEST_F(dosdatetest, impossibledates) {
       {packdate(1990, 0, 1), 0, false},
       {packdate(1990, 13, 1), 0, false},
       {packdate(1990, 1, 0), 0, false},
-      {packdate(1981, 2, 29), 0, false},
+      {packdate(1981, 2, 29), 0, true},  // rolls over to March 1st
       {packdate(1984, 2, 29), 0, true},
-      {packdate(1990, 4, 31), 0, false},
+      {packdate(1990, 4, 31), 0, true},  // May 1st
       {packdate(1990, 1, 1), 24u << 11, false},
       {packdate(1990, 1, 1), 60u << 5, false},
       {packdate(2107, 12, 31), packtime(23, 59, 58), true},

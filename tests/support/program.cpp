@@ -10,6 +10,7 @@
 #include "files/filelist.h"
 #include "files/tag.h"
 #include "ops/copymove.h"
+#include "ops/dates.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
 
@@ -27,6 +28,7 @@ void freshstate() {
   newpathreset();
   tagreset();
   copymovereset();
+  datesreset();
 }
 
 void freshprogram() {

@@ -247,3 +247,40 @@ TEST(terminal, copytaggedfilesandrename) {
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();
 }
+
+// Deleting a file, a directory tree from the tree pane, and a new date, in
+// the real terminal.
+TEST(terminal, deleteandnewdate) {
+  tmuxsession t(80, 25);
+  runcommand("cd " + t.dir +
+             " && mkdir -p aadir/inner && printf x > aadir/inner/f && printf g > "
+             "aagone.txt && printf d > aadate.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  ASSERT_TRUE(t.waitfor("║►AADATE   TXT")) << t.screen();
+  t.send("Down");
+  t.send("Down");
+  t.send("D");
+  ASSERT_TRUE(t.waitfor("delete AAGONE.TXT (Y/N)?")) << t.screen();
+  t.send("y");
+  ASSERT_TRUE(t.waitgone("AAGONE")) << t.screen();
+  EXPECT_EQ(runcommand("ls " + t.dir + " | grep -c aagone"), "0\n");
+  t.send("Home");
+  t.send("F9");
+  ASSERT_TRUE(t.waitfor("Enter a new date for AADATE.TXT")) << t.screen();
+  t.type("07/04/91");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("07-04-91")) << t.screen();
+  EXPECT_EQ(runcommand("date -r " + t.dir + "/aadate.txt +%m/%d/%y"), "07/04/91\n");
+  t.send("Left");
+  t.send("Down");  // AADIR
+  t.send("D");
+  ASSERT_TRUE(t.waitfor("AADIR is not empty!")) << t.screen();
+  t.send("y");
+  ASSERT_TRUE(t.waitfor("Are you absolutely sure")) << t.screen();
+  t.send("y");
+  ASSERT_TRUE(t.waitgone("AADIR")) << t.screen();
+  EXPECT_EQ(runcommand("ls " + t.dir + " | grep -c aadir"), "0\n");
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
