@@ -191,3 +191,26 @@ TEST(zap, stopspartway) {
   scriptstop();
   umount2((z.c / "top/mnt").c_str(), MNT_DETACH);
 }
+
+// Aliases of long host names: the file under the cursor is the one that
+// goes, never its neighbour; one that vanished after the question is
+// passed over.
+TEST(deletefiles, aliasesandvanishedfiles) {
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("long name one.txt", "1");
+  z.c.file("long name two.txt", "2");
+  z.start();
+  cursorto("LONGNA~2.TXT");
+  scriptkey('d');
+  scriptkey('y');
+  EXPECT_TRUE(z.c.exists("long name one.txt"));
+  EXPECT_FALSE(z.c.exists("long name two.txt"));
+  cursorto("LONGNA~1.TXT");
+  scriptkey('d');
+  std::filesystem::remove(z.c / "long name one.txt");  // gone behind the question
+  scriptkey('y');
+  EXPECT_TRUE(scriptrunning());
+  EXPECT_TRUE(shows("LONGNA~1 TXT")) << screendump();  // DOS refused: the entry stays
+  scriptstop();
+}
