@@ -29,12 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 static void check(bool ok, const char *what) { fuzzcheck(ok, what); }
 
-// A text of a record: terminated within its field, upper case, no comma.
+// A text of a record: terminated within its field, no comma.
 static void checktext(const char *text, size_t size) {
   const char *end = (const char *)memchr(text, 0, size);
   check(end != nullptr, "record text not terminated within its field");
   for (const char *p = text; p < end; p++) {
-    check(*p < 'a' || *p > 'z', "lower-case letter in a record");
     check(*p != ',', "comma in a record");
   }
 }

@@ -198,11 +198,13 @@ static void cfgreadsettings(char *line, int forinstall) {
   cfgreadmouse(line, forinstall);
 }
 
-// One record line, upper-cased in place. A text longer than its field
-// leaves the record empty: a cut command, directory or extension would
-// run or apply where the user never meant it to.
+// One record line, taken as written: commands keep the letter case the
+// user gave them (on this system "unzip -l" and "UNZIP -L" differ), and
+// extensions and directories are compared without regard to case where
+// they are used. A text longer than its field leaves the record empty: a
+// cut command, directory or extension would run or apply where the user
+// never meant it to.
 static void cfgreadrecord(char *line, usraction *rec) {
-  cfgupper(line);
   *rec = usraction{};
   int extlen = getfield(line, rec->ext, sizeof rec->ext, ',', 3);
   int dirlen = getfield(line, rec->dir, sizeof rec->dir, ',', 4);

@@ -11,6 +11,8 @@
 #include "files/filelist.h"
 #include "files/sort.h"
 #include "files/tag.h"
+#include "external/execute.h"
+#include "external/shell.h"
 #include "ops/copymove.h"
 #include "ops/dates.h"
 #include "ops/delete.h"
@@ -86,7 +88,10 @@ template <void (*move)(paneinfo *, painter)> void onpane() {
   if (activepane(&pane, &paint)) move(pane, paint);
 }
 
-void enterfile() { enterentry(filepane.top + filepane.cursor); }
+void enterfile() { execentry(filepane.top + filepane.cursor); }
+void editkey() { runutility(3); }
+void viewkey() { runutility(4); }
+void commandkey() { doscommand(); }
 void entertreeline() { changedir(dirtree[treepane.top + treepane.cursor]->path); }
 void showcurdir() { markcurdir(1); }
 void toroot() { changedir("\\"); }
@@ -153,7 +158,7 @@ template <void (*command)()> void ontagged() {
 }
 
 const keyrow keytable[] = {
-    {13, FILE, enterfile},  // enter a directory; running files comes with user actions
+    {13, FILE, enterfile},
     {13, TREE, entertreeline},
     {27, ALWAYS, exitoriginal},
     {'X', ALWAYS, exitoriginal},
@@ -183,12 +188,12 @@ const keyrow keytable[] = {
     {KEYALT2, TAGGED, altattrkey<'H'>},
     {KEYALT3, TAGGED, altattrkey<'R'>},
     {KEYALT4, TAGGED, altattrkey<'S'>},
-    {'>', ALWAYS, nullptr},  // a DOS command
+    {'>', ALWAYS, commandkey},
     {'?', ALWAYS, showhelp},
     {'H', ALWAYS, showhelp},
     {KEYF1, ALWAYS, showhelp},
     {'I', ALWAYS, versionbox},
-    {'J', ALWAYS, nullptr},     // DOS shell
+    {'J', ALWAYS, dosshell},
     {'A', FILEORTAG, nullptr},  // archive menu
     {158, TAGGED, nullptr},     // Alt-A
     {'C', FILEORTAG, copykey},
@@ -200,14 +205,14 @@ const keyrow keytable[] = {
     {'D', TREE, deldir},
     {KEYDEL, TREE, deldir},
     {160, TAGGED, ontagged<deletefiles>},  // Alt-D
-    {'E', FILEORTAG, nullptr},             // editor
-    {146, TAGGED, nullptr},                // Alt-E
-    {'L', FILEORTAG, nullptr},             // viewer
-    {'V', FILEORTAG, nullptr},
-    {166, TAGGED, nullptr},  // Alt-L
-    {175, TAGGED, nullptr},  // Alt-V
-    {'P', ALWAYS, nullptr},  // print menu
-    {153, TAGGED, nullptr},  // Alt-P
+    {'E', FILEORTAG, editkey},
+    {146, TAGGED, ontagged<editkey>},  // Alt-E
+    {'L', FILEORTAG, viewkey},
+    {'V', FILEORTAG, viewkey},
+    {166, TAGGED, ontagged<viewkey>},  // Alt-L
+    {175, TAGGED, ontagged<viewkey>},  // Alt-V
+    {'P', ALWAYS, nullptr},            // print menu
+    {153, TAGGED, nullptr},            // Alt-P
     {'R', ALWAYS, renamecmd},
     {147, TAGGED, ontagged<renamecmd>},  // Alt-R
     {KEYF4, FILE, touch},

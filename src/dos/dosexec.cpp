@@ -284,12 +284,14 @@ static void execdefaultsignals() {
 
 // The child's side of execrun: a failure to start is reported through the
 // close-on-exec pipe errfd as a DOS error code.
+// shargv: the same run by /bin/sh, for a file the kernel cannot execute.
 [[noreturn]] static void execchild(const char *path, const char *dir, char *const argv[],
-                                   char *const envp[], int errfd) {
+                                   char *const shargv[], char *const envp[], int errfd) {
   execdefaultsignals();
   int err = DOSENOPATH;
   if (!*dir || chdir(dir) == 0) {
     execve(path, argv, envp);
+    if (errno == ENOEXEC) execve("/bin/sh", shargv, envp);  // a script without "#!", as execvp
     err = DOSENOFILE;
   }
   ssize_t n = write(errfd, &err, sizeof err);
@@ -319,12 +321,16 @@ static int execrun(const std::string &path, std::vector<std::string> args, int *
   std::string dir;
   if (!exechostcwd(&dir)) return DOSENOPATH;
   std::vector<std::string> env = dosenvhost();
-  std::vector<char *> argv = execcvec(args), envp = execcvec(env);
+  std::vector<std::string> shargs = args;
+  shargs[0] = path;
+  shargs.insert(shargs.begin(), "sh");
+  std::vector<char *> argv = execcvec(args), shargv = execcvec(shargs), envp = execcvec(env);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return DOSEMEMORY;
   fehandoff();
   pid_t pid = fork();
-  if (pid == 0) execchild(path.c_str(), dir.c_str(), argv.data(), envp.data(), fds[1]);
+  if (pid == 0)
+    execchild(path.c_str(), dir.c_str(), argv.data(), shargv.data(), envp.data(), fds[1]);
   close(fds[1]);
   int err = pid < 0 ? DOSEMEMORY : execreport(fds[0]);
   close(fds[0]);

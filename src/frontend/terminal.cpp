@@ -258,9 +258,13 @@ void enterconsole() {
   if (altactive) {
     writestr("\x1b[?1049l");
     altactive = 0;
+    // Back on the console stream, whose last line was left where its output
+    // stopped: what follows the screen starts on a line of its own, as on a
+    // cleared screen.
+    if (term.consolecol > 0) writestr("\r\n");
+    term.consolecol = 0;
   }
   term.screenmode = false;
-  term.consolecol = 0;
   memcpy(term.consolesnap, vram, SCREENBYTES);
 }
 
@@ -518,6 +522,10 @@ void febeep() { writestr("\a"); }
 
 void fehandoff() {
   if (term.screenmode) enterconsole();
+  if (term.consolecol > 0) {  // a child's output starts on a line of its own
+    writestr("\r\n");
+    term.consolecol = 0;
+  }
   if (kittyactive) {
     writestr("\x1b[<u");
     kittyactive = 0;

@@ -278,8 +278,8 @@ TEST_F(configtest, recordlines) {
     std::string ext, dir, cmd;
   } rows[] = {
       {"2,1,TXT,,EDIT {F}", 2, 1, "TXT", "", "EDIT {F}"},
-      {"0,1,doc,c:\\docs,c:\\utility\\list.com {f}", 0, 1, "DOC", "C:\\DOCS",
-       "C:\\UTILITY\\LIST.COM {F}"},
+      // Taken as written: on this system "unzip -l" and "UNZIP -L" are two commands.
+      {"0,1,doc,c:\\docs,unzip -l {f}", 0, 1, "doc", "c:\\docs", "unzip -l {f}"},
       {"3,1,TXT,,X", 0, 1, "TXT", "", "X"},  // reload not 0-2: 0
       {"A,1,TXT,,X", 0, 1, "TXT", "", "X"},
       {"1,x,TXT,,X", 1, 0, "TXT", "", "X"},  // pause not 0-1: 0
@@ -418,7 +418,7 @@ TEST_F(configtest, backup) {
   EXPECT_EQ(c.read("zolt.old").substr(0, 3), "07,");  // "previous" is gone
 }
 
-// writeconfig, then both readers give back what was written (texts upper case).
+// writeconfig, then both readers give back what was written, letter case included.
 TEST_F(configtest, roundtrip) {
   settingsinstalldefaults(1);
   settings = {0x1E, 0x4F, 1, 'T', 2, 1, 1, 12, 128};
@@ -441,9 +441,9 @@ TEST_F(configtest, roundtrip) {
     expectsettings(wrote);
     for (int i = 0; i < USRRECORDS; i++) {
       char ext[8], dir[16] = "", cmd[80];
-      snprintf(ext, sizeof ext, "E%02d", i);
-      if (i % 4 == 0) snprintf(dir, sizeof dir, "C:\\DIR%d", i);
-      snprintf(cmd, sizeof cmd, "CMD%d {F} %s", i, std::string(60, 'Z').c_str());
+      snprintf(ext, sizeof ext, "e%02d", i);
+      if (i % 4 == 0) snprintf(dir, sizeof dir, "c:\\dir%d", i);
+      snprintf(cmd, sizeof cmd, "cmd%d {f} %s", i, std::string(60, 'z').c_str());
       expectrecord(i, i % 3, i % 2, ext, dir, cmd);
     }
   }

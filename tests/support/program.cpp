@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/tag.h"
+#include "external/shell.h"
 #include "ops/copymove.h"
 #include "ops/dates.h"
 #include "tree/dirtree.h"
@@ -29,6 +30,7 @@ void freshstate() {
   tagreset();
   copymovereset();
   datesreset();
+  shellreset();
 }
 
 void freshprogram() {

@@ -9,13 +9,15 @@ static const std::string zolt = ZOLT_BINARY;
 
 // Runs zolt in an 80 x 25 pane from a shell that has printed a marker
 // line; the terminal front end logs every event it decodes to keys.log.
-static void startzolt(tmuxsession &t) {
+// With config, the configuration file named at the question about it.
+static void startzolt(tmuxsession &t, const std::string &config = "") {
   t.type("export ZOLT_KEYLOG=$HOME/keys.log; stty -g > before; echo marker-line");
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("marker-line\n$")) << t.screen();
   t.type(zolt);
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("or hit <return> to use defaults:")) << t.screen();  // no zolt.cnf
+  if (!config.empty()) t.type(config);
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
 }
@@ -24,6 +26,13 @@ static std::string hline(int n) {
   std::string s;
   for (int i = 0; i < n; i++) s += "═";
   return s;
+}
+
+// This session's zolt: the child of the pane's shell.
+static std::string zoltpid(tmuxsession &t) {
+  std::string shell = runcommand("tmux -L " + t.socket + " list-panes -F '#{pane_pid}'");
+  std::string pid = runcommand("pgrep -P " + shell.substr(0, shell.find('\n')));
+  return pid.substr(0, pid.find('\n'));
 }
 
 // Waits until the event log holds text.
@@ -129,7 +138,9 @@ TEST(terminal, smallterminalshowsanoticeandrecovers) {
 TEST(terminal, fatalsignalrestoresterminal) {
   tmuxsession t(80, 25);
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
-  runcommand("pkill -TERM -f '^" + zolt + "$'");
+  std::string pid = zoltpid(t);
+  ASSERT_FALSE(pid.empty());
+  runcommand("kill -TERM " + pid);  // this session's zolt only, never another one
   ASSERT_TRUE(t.waitgone("Dir size:")) << t.screen();
   ASSERT_TRUE(t.waitprompt()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
@@ -170,10 +181,7 @@ TEST(terminal, outwardlinkandsuspend) {
   EXPECT_TRUE(t.waitfor("╙─ EST")) << t.screen();
   EXPECT_EQ(t.screen().find("ETCLINK"), std::string::npos) << t.screen();
 
-  // This session's zolt: the child of the pane's shell.
-  std::string shell = runcommand("tmux -L " + t.socket + " list-panes -F '#{pane_pid}'");
-  std::string pid = runcommand("pgrep -P " + shell.substr(0, shell.find('\n')));
-  pid = pid.substr(0, pid.find('\n'));
+  std::string pid = zoltpid(t);
   ASSERT_FALSE(pid.empty());
   runcommand("kill -TSTP " + pid);
   ASSERT_TRUE(t.waitfor("Stopped")) << t.screen();
@@ -280,6 +288,53 @@ TEST(terminal, deleteandnewdate) {
   t.send("y");
   ASSERT_TRUE(t.waitgone("AADIR")) << t.screen();
   EXPECT_EQ(runcommand("ls " + t.dir + " | grep -c aadir"), "0\n");
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
+
+// The DOS command, a user action for the file's extension, the editor and
+// the DOS shell, each with the screen handed over and taken back.
+TEST(terminal, runsprograms) {
+  tmuxsession t(80, 25);
+  std::string records = "07,70,0,N,0,0,1,8,16\r\n";
+  for (int i = 0; i < 27; i++) {
+    if (i == 3)
+      records += "2,0,0,," + t.dir + "/ed.sh\r\n";
+    else if (i == 7)
+      records += "0,1,TXT,,cat {F}\r\n";
+    else
+      records += "0,0,,,\r\n";
+  }
+  // ed.sh has no "#!" line: the shell runs it, as it would from a prompt.
+  runcommand("cd " + t.dir + " && printf 'printf edited >> \"$1\"' > ed.sh && chmod +x ed.sh" +
+             " && printf content-of-aa > aa.txt");
+  runcommand("printf '" + records + "' > " + t.dir + "/setup.cnf");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t, "setup.cnf"));
+  ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
+
+  t.type(">");
+  ASSERT_TRUE(t.waitfor("Enter your DOS command below")) << t.screen();
+  t.type("echo hello-from-dos");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("hello-from-dos\n\n*** Hit any key to return to ZOLT ***")) << t.screen();
+  t.send("x");
+  ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
+
+  t.send("Enter");  // the action for .TXT, with a pause after it
+  EXPECT_TRUE(t.waitfor("content-of-aa\n*** Hit any key to return to ZOLT ***")) << t.screen();
+  t.send("x");
+  ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
+
+  t.send("E");  // the editor; reload mode 2 shows the file's new size
+  EXPECT_TRUE(t.waitfor("File size:      19")) << t.screen();
+  EXPECT_EQ(runcommand("cat " + t.dir + "/aa.txt"), "content-of-aaedited");
+
+  t.send("J");
+  ASSERT_TRUE(t.waitfor("<<< To return to ZOLT, type 'exit' >>>")) << t.screen();
+  t.type("exit");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
   t.send("x");
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();

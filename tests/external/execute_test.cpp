@@ -1,0 +1,261 @@
+// Running programs from the manager: the DOS command and shell, user
+// actions chosen by extension with their macros, preferred utilities, with
+// real programs (small scripts the tests write) on the scripted front end.
+#include "config/config.h"
+#include "console/keys.h"
+#include "core/state.h"
+#include "external/execute.h"
+#include "files/filelist.h"
+#include "support/screentext.h"
+#include "support/script.h"
+#include "support/zoltrun.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+bool shows(const std::string &what) { return screendump().find(what) != std::string::npos; }
+
+void cursorto(const char *name) {
+  scriptkey(KEYHOME);
+  scriptkey(KEYHOME);
+  for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
+    scriptkey(KEYDOWN);
+}
+
+// A configuration: the settings line, then the records given by index
+// ("reload,pause,ext,dir,command"), empty records elsewhere.
+std::string config(const std::vector<std::pair<int, std::string>> &records) {
+  std::string text = "07,70,0,N,0,0,1,8,16\r\n";
+  for (int i = 0; i < USRRECORDS; i++) {
+    std::string line = "0,0,,,";
+    for (auto &[index, record] : records)
+      if (index == i) line = record;
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+// A script that appends one line with its arguments (each in brackets) to log.
+std::string logger(zoltrun &z) {
+  std::string path = z.c.path + "/log.sh";
+  z.c.file("log.sh", "#!/bin/sh\nfor a; do printf '[%s]' \"$(basename \"$a\")\"; done >> " +
+                         z.c.path + "/log\necho >> " + z.c.path + "/log\n");
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+}  // namespace
+
+TEST(execute, expandcmd) {
+  zoltrun z;
+  z.c.file("zolt.cnf", config({}));
+  z.c.file("docs/test.doc", "");
+  z.c.file("readme", "");
+  z.start("\\DOCS");
+  const struct {
+    const char *cmd, *file, *out;
+  } rows[] = {
+      {"C:\\UTILITY\\LIST.COM {F}", "TEST.DOC", "C:\\UTILITY\\LIST.COM TEST.DOC"},
+      {"COPY {DPF} A:", "TEST.DOC", "COPY C:\\DOCS\\TEST.DOC A:"},
+      {"{N}.EXE", "TEST.DOC", "TEST.EXE"},
+      {"A{F}B{N}C", "TEST.DOC", "ATEST.DOCB{N}C"},  // only the first pair
+      {"view {f}", "TEST.DOC", "view TEST.DOC"},    // codes in either case
+      {"{Q}", "TEST.DOC", "Q"},
+      {"x {E} {N}", "TEST.DOC", "x DOC {N}"},
+      {"x {E N", "TEST.DOC", "x DOC TEST"},  // ends inside the braces
+      {"no braces", "TEST.DOC", "no braces"},
+      {"{P}", "TEST.DOC", "\\DOCS\\"},
+  };
+  fileinfo f{};
+  for (auto &r : rows) {
+    snprintf(usrtable[7].cmd, sizeof usrtable[7].cmd, "%s", r.cmd);
+    snprintf(f.name, sizeof f.name, "%s", r.file);
+    snprintf(f.ext, sizeof f.ext, "%s", extof(r.file));
+    char out[128];
+    ASSERT_EQ(expandcmd(&f, 7, out), 0) << r.cmd;
+    EXPECT_STREQ(out, r.out) << r.cmd;
+  }
+  strcpy(curpath, "\\");  // {P} in the root: one backslash
+  strcpy(usrtable[7].cmd, "{P}");
+  char out[128];
+  expandcmd(&f, 7, out);
+  EXPECT_STREQ(out, "\\");
+  snprintf(curpath, sizeof curpath, "\\%s\\%s\\%s\\%s", "DIRECTOR.YYY", "DIRECTOR.YYY",
+           "DIRECTOR.YYY", "DIRECTOR.YYY");
+  snprintf(usrtable[7].cmd, sizeof usrtable[7].cmd, "%s {DPF}", std::string(40, 'x').c_str());
+  EXPECT_EQ(expandcmd(&f, 7, out), 1);  // over 99 characters: refused, never cut
+  snprintf(usrtable[7].cmd, sizeof usrtable[7].cmd, "%s {DPF}", std::string(30, 'x').c_str());
+  EXPECT_EQ(expandcmd(&f, 7, out), 0);
+  scriptstop();
+}
+
+// The first action that fits wins: a directory-limited one before an
+// unlimited one; C:\ only in the root; an extension-less file only an
+// action for no extension; an extension in either case.
+TEST(execute, actionchoice) {
+  zoltrun z;
+  std::string log = logger(z);
+  z.c.file("zolt.cnf", config({{7, "0,0,txt,c:\\docs," + log + " docs {F}"},
+                               {8, "0,0,TXT,," + log + " any {F}"},
+                               {9, "0,0,,C:\\," + log + " bare {F}"}}));
+  z.c.file("docs/a.txt", "");
+  z.c.file("b.txt", "");
+  z.c.file("noext", "");
+  z.c.file("docs/noext2", "");
+  z.start();
+  cursorto("B.TXT");
+  scriptkey(KEYENTER);
+  cursorto("NOEXT");
+  scriptkey(KEYENTER);
+  scriptkey('n');
+  scripttype("\\docs");
+  scriptkey(KEYENTER);
+  cursorto("A.TXT");
+  scriptkey(KEYENTER);
+  cursorto("NOEXT2");
+  scriptkey(KEYENTER);  // no action for it here: nothing
+  EXPECT_EQ(z.c.read("log"), "[any][b.txt]\n[bare][noext]\n[docs][a.txt]\n");
+  scriptstop();
+}
+
+// Reload modes after a user action: 1 the whole list (a file the command
+// made shows), 2 the file's own entry (its new size); a command that
+// changes directory leaves the manager where it was.
+TEST(execute, reloadmodes) {
+  zoltrun z;
+  z.c.file("grow.sh", "#!/bin/sh\necho more >> \"$1\"\n");
+  chmod((z.c / "grow.sh").c_str(), 0755);
+  z.c.file("zolt.cnf", config({{7, "1,0,mk,,touch made.txt"},
+                               {8, "2,0,grw,," + z.c.path + "/grow.sh {F}"},
+                               {9, "1,0,cd,,cd .."}}));
+  z.c.file("x.mk", "");
+  z.c.file("y.grw", "a");
+  z.c.file("sub/z.cd", "");
+  z.start();
+  cursorto("X.MK");
+  scriptkey(KEYENTER);
+  EXPECT_TRUE(shows("MADE     TXT")) << screendump();
+  cursorto("Y.GRW");
+  scriptkey(KEYENTER);
+  EXPECT_EQ(z.c.read("y.grw"), "amore\n");
+  cursorto("Y.GRW");
+  EXPECT_EQ(screentext(3, 71, 7), "      6") << screendump();
+  scriptkey('n');
+  scripttype("\\sub");
+  scriptkey(KEYENTER);
+  cursorto("Z.CD");
+  scriptkey(KEYENTER);
+  EXPECT_STREQ(curpath, "\\SUB");
+  EXPECT_TRUE(shows("[ C:\\SUB\\*.* ]")) << screendump();
+  scriptstop();
+}
+
+// Preferred utilities: the messages; one run a file in list order with
+// directories passed over and the tags kept; batches that keep the command
+// and the names within 120 characters; the read-only question of the
+// editor answered No starts nothing.
+TEST(execute, utilities) {
+  zoltrun z;
+  std::string log = logger(z);
+  z.c.file("zolt.cnf", config({{3, "0,0,1,,/bin/true"}}));
+  z.start();
+  scriptkey('l');
+  EXPECT_TRUE(shows("I don't know what file viewer you use!")) << screendump();
+  scriptkey(KEYENTER);
+  scriptstop();
+
+  for (int i = 0; i < 8; i++) z.c.file("file" + std::to_string(i) + ".txt", "");
+  z.c.dir("adir");
+  z.c.file("ro.txt", "r");
+  chmod((z.c / "ro.txt").c_str(), 0444);
+  std::string cmd20 = z.c.path + "/l.sh";  // the batching counts the command's length
+  std::filesystem::copy_file(log, cmd20);
+  z.c.file("zolt.cnf", config({{3, "0,0,0,," + log}, {4, "0,0,1,," + cmd20}}));
+  z.start();
+  cursorto("ADIR");
+  scriptkey('e');
+  EXPECT_TRUE(shows("You can't edit ADIR")) << screendump();
+  EXPECT_TRUE(shows("It's a directory!"));
+  scriptkey(KEYENTER);
+  cursorto("RO.TXT");
+  scriptkey('e');
+  EXPECT_TRUE(shows("RO.TXT is marked read-only or system")) << screendump();
+  scriptkey('n');
+  EXPECT_FALSE(z.c.exists("log"));  // nothing started
+  scriptkey(KEYF5);
+  scriptkey(146);  // Alt-E: one run a file, ADIR passed over, RO.TXT asked about
+  EXPECT_TRUE(shows("Shall I edit it anyway (Y/N/G)?")) << screendump();
+  scriptkey('n');
+  std::string runs = z.c.read("log");
+  EXPECT_EQ(runs.substr(0, 14), "[file0.txt]\n[f");
+  // 8 files, L.SH, LOG.SH, ZOLT.CNF
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 11);
+  EXPECT_EQ(runs.find("ro.txt"), std::string::npos);
+  EXPECT_EQ(filelist.taggedcount, 13);  // the tags stay
+  std::filesystem::remove(z.c / "log");
+  scriptkey(175);  // Alt-V: several names a run
+  runs = z.c.read("log");
+  size_t longest = 0;
+  for (size_t at = 0, nl; (nl = runs.find('\n', at)) != std::string::npos; at = nl + 1) {
+    std::string line = runs.substr(at, nl - at);
+    size_t names = std::count(line.begin(), line.end(), '[');
+    size_t chars = line.size() - 2 * names;  // the names' own characters
+    EXPECT_LE(cmd20.size() + chars, 120u) << line;
+    longest = std::max(longest, names);
+  }
+  EXPECT_GT(longest, 1u);
+  scriptstop();
+}
+
+// Names that a shell would read as syntax reach the program as one file
+// each and change nothing else.
+TEST(execute, hostilenames) {
+  zoltrun z;
+  std::string log = logger(z);
+  z.c.file("zolt.cnf", config({{4, "0,0,0,," + log},
+                               {7, "0,0,,,cat {F} >/dev/null"},
+                               {8, "0,0,X,," + log + " {F}"}}));
+  for (const char *n : {"$(touch pwned)", "a;b", "-rf", "q'uote.x"}) z.c.file(n, "x");
+  z.start();
+  for (int i = 0; i < filelist.count; i++) {
+    if (strchr(filelist.entry[i]->name, '~') == nullptr) continue;
+    cursorto(filelist.entry[i]->name);
+    scriptkey(KEYENTER);
+    scriptkey('v');
+  }
+  EXPECT_FALSE(z.c.exists("pwned"));
+  std::string runs = z.c.read("log");
+  for (const char *n : {"[$(touch pwned)]", "[a;b]", "[-rf]", "[q'uote.x]"})
+    EXPECT_NE(runs.find(n), std::string::npos) << n << "\n" << runs;
+  scriptstop();
+}
+
+TEST(execute, doscommandandshell) {
+  zoltrun z;
+  z.c.file("zolt.cnf", config({}));
+  z.c.dir("sub");
+  z.env.push_back("SHELL=/bin/sh");
+  z.start("\\SUB");
+  scriptkey('>');
+  scriptkey(KEYESC);  // cancelled: nothing runs
+  EXPECT_EQ(scripthandoffs(), 0);
+  scriptkey('>');
+  scripttype("cd .. && touch made.txt");
+  scriptkey(KEYENTER);
+  EXPECT_NE(scriptconsole().find("*** Hit any key to return to ZOLT ***"), std::string::npos);
+  scriptkey(' ');
+  EXPECT_TRUE(z.c.exists("made.txt"));
+  EXPECT_STREQ(curpath, "\\SUB");  // back where it was
+  EXPECT_TRUE(shows("[ C:\\SUB\\*.* ]")) << screendump();
+  scriptkey('>');
+  scriptkey(KEYF3);  // the last command again
+  EXPECT_EQ(screentext(3, 4, 23), "cd .. && touch made.txt");
+  scriptkey(KEYESC);
+  scriptstop();
+}
