@@ -1,10 +1,14 @@
 // Entering a directory from the file pane.
 #include "enterdir.h"
 
-#include "files/filelist.h"
 #include "pane.h"
-#include "dos/dosattr.h"
 #include "state.h"
+
+#include "console/dos.h"
+#include "dos/dosattr.h"
+#include "dos/dosfile.h"
+#include "files/filelist.h"
+#include "tree/treecache.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,4 +41,15 @@ int enterentry(int index) {
     if (n >= (int)sizeof target) return 1;  // deeper than a path can be
   }
   return changedir(target);
+}
+
+int reenterdir() {
+  selectdrive(curdrive);
+  if (doschdir(curpath) == 0) return 0;
+  char dir[PATHMAX];
+  snprintf(dir, sizeof dir, "%s", curpath);
+  while (doschdir(dir) != 0 && strcmp(dir, "\\") != 0)
+    snprintf(dir, sizeof dir, "%s", parentpath(dir));
+  refreshtree();
+  return 1;
 }

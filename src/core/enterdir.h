@@ -1,4 +1,5 @@
-// Entering a directory from the file pane.
+// Entering a directory from the file pane; coming back to the manager's
+// directory after something outside it ran.
 #pragma once
 
 // The parent of a path: cut before its last backslash, keeping the
@@ -11,3 +12,11 @@ const char *parentpath(const char *path);
 // when the directory was entered, 1 when the entry is no directory or DOS
 // refused the change.
 int enterentry(int index);
+
+// Back in the manager's drive and directory after something outside the
+// manager (a child program, a deletion that stopped part-way) may have
+// changed or removed them. When the directory is gone, its nearest
+// ancestor that exists becomes current and the tree is scanned again, with
+// the file list and the disk figures; returns 1 then, 0 when the directory
+// was still there.
+int reenterdir();

@@ -58,7 +58,7 @@ int findaction(const fileinfo *f) {
 // After a child that ran for a file: the directory, the figures and the
 // list as the reload mode asks.
 void reloadafter(int reload, const char *name) {
-  doschdir(curpath);
+  if (reenterdir()) reload = 0;  // the directory is gone: the manager moved up
   if (reload == 1 || reload == 2) showdisk(1);
   if (reload == 1) loadfiles();
   if (reload == 2) refreshfile(name, -1, 1);
@@ -130,6 +130,23 @@ void runbatches(const usraction &u, const std::vector<int> &files) {
     count += len;
   }
   if (!batch.empty()) runwith(u.cmd, batch);
+}
+
+// After a utility: the list (mode 1) or the entries of the files it got
+// (mode 2) read anew.
+void reloadfiles(int reload, const std::vector<int> &files) {
+  if (reload == 1) {
+    loadfiles();
+  } else if (reload == 2) {
+    for (int i : files) refreshfile(filelist.entry[i]->name, i, 0);
+    sortfiles(0);
+    char total[16];
+    fmtfigure(total, 8, filelist.totalbytes);
+    winputs(mainwindow, 2, 70, total, settings.normal);
+    filepane.marker = 0xFF;
+    panemoveto(&filepane, filepane.cursor);
+    showdisk(1);
+  }
 }
 
 }  // namespace
@@ -219,19 +236,7 @@ void runutility(int record) {
     runwith(u.cmd, {filelist.entry[current]->name});
   if (u.reload == 1) blanksavedfiles();
   backtoscreen();
-  doschdir(curpath);
-  if (u.reload == 1) {
-    loadfiles();
-  } else if (u.reload == 2) {
-    for (int i : files) refreshfile(filelist.entry[i]->name, i, 0);
-    sortfiles(0);
-    char total[16];
-    fmtfigure(total, 8, filelist.totalbytes);
-    winputs(mainwindow, 2, 70, total, settings.normal);
-    filepane.marker = 0xFF;
-    panemoveto(&filepane, filepane.cursor);
-    showdisk(1);
-  }
+  if (!reenterdir()) reloadfiles(u.reload, files);  // else the manager moved up
   flushkeys();
   if (mousepresent) mousereinit();
 }

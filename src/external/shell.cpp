@@ -9,6 +9,7 @@
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/video.h"
+#include "core/enterdir.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/doserror.h"
@@ -74,13 +75,6 @@ void mousereinit() {
   mousesetpos(mousecol, mouserow);
 }
 
-// Back in the manager's drive and directory, whatever the child did; the
-// disk figures and the file list anew.
-static void reenter() {
-  selectdrive(curdrive);
-  doschdir(curpath);
-}
-
 int doscommand() {
   char command[INBOXMAX + 1] = "";
   if (inbox("Enter your DOS command below", command, 80, commandrecall)) return 1;
@@ -89,9 +83,10 @@ int doscommand() {
   hitanykey();
   blanksavedfiles();
   backtoscreen();
-  reenter();
-  showdisk(1);
-  loadfiles();
+  if (!reenterdir()) {  // whatever the command did to the drive and directory
+    showdisk(1);
+    loadfiles();
+  }
   if (mousepresent) mousereinit();
   return 0;
 }
@@ -109,9 +104,10 @@ void dosshell() {
   blanksavedfiles();
   backtoscreen();
   if (mousepresent) mousereinit();
-  reenter();
-  loadfiles();
-  showdisk(1);
+  if (!reenterdir()) {
+    loadfiles();
+    showdisk(1);
+  }
 }
 
 void shellreset() { commandrecall[0] = 0; }

@@ -236,12 +236,16 @@ int escdelay() {
 }
 
 // Switches the display to screen mode: alternate screen (or the whole
-// visible screen), mouse reports, everything repainted.
+// visible screen), mouse reports, everything repainted. The modes the
+// drawing relies on are set afresh, whatever a child program left behind:
+// no scroll region, no origin mode, wrapping on, replace mode, the ASCII
+// character set, normal cursor and keypad keys.
 void enterscreen() {
   if (term.altscreen) {
     writestr("\x1b[?1049h");
     altactive = 1;
   }
+  writestr("\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>");
   writestr("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
   mouseon();
   terminvalidate(&term.shown);

@@ -76,17 +76,6 @@ void dropdirentry(const dirinfo *node) {
   }
 }
 
-// After a zap that stopped part-way: the current directory is its nearest
-// ancestor that still exists, and the tree is scanned again (a cache file
-// would still hold what was removed), as is the file list.
-void zapresync() {
-  char dir[PATHMAX];
-  snprintf(dir, sizeof dir, "%s", curpath);
-  while (doschdir(dir) != 0 && strcmp(dir, "\\") != 0)
-    snprintf(dir, sizeof dir, "%s", parentpath(dir));
-  refreshtree();
-}
-
 // Whether the directory named target is empty of everything but "." and "..".
 bool dirempty(const char *target) {
   char pattern[PATHBUF];
@@ -190,7 +179,7 @@ int deletedir() {
   bool inside = !strcmp(curpath, target) || (!strncmp(curpath, target, n) && curpath[n] == '\\');
   if (inside) doschdir(parentpath(target));
   if (zapdir(target) != 0) {
-    zapresync();
+    if (!reenterdir()) refreshtree();  // the tree, the cache and the list brought in line
     msgbox(2, "An error occurred while I was trying to Zap this directory",
            "The deletion was not fully completed");
     return 0;

@@ -259,3 +259,48 @@ TEST(execute, doscommandandshell) {
   scriptkey(KEYESC);
   scriptstop();
 }
+
+// What may go wrong around a child: a COMSPEC that names no program (the
+// command interpreter runs the line), an empty line (nothing runs), a line
+// as long as the box takes (75 characters, run whole), a child killed
+// by a signal, a shell that ends at once, and a command that removes the
+// manager's own directory (the nearest directory left is shown).
+TEST(execute, badinput) {
+  zoltrun z;
+  z.c.file("zolt.cnf", config({}));
+  z.c.dir("sub/deep");
+  z.env.push_back("COMSPEC=C:\\NOPE\\COMMAND.COM");
+  z.env.push_back("SHELL=/bin/true");
+  z.start("\\SUB\\DEEP");
+  scriptkey('>');
+  scriptkey(KEYENTER);
+  EXPECT_EQ(scripthandoffs(), 0);
+  EXPECT_FALSE(shows("Enter your DOS command below"));
+
+  scriptkey('>');
+  scripttype(("echo " + std::string(62, 'x') + " > o.txt").c_str());
+  scriptkey(KEYENTER);
+  EXPECT_EQ(z.c.read("sub/deep/o.txt"), std::string(62, 'x') + "\n");
+  scriptkey(' ');
+
+  scriptkey('>');
+  scripttype("kill -9 $$");
+  scriptkey(KEYENTER);
+  EXPECT_NE(scriptconsole().find("*** Hit any key to return to ZOLT ***"), std::string::npos);
+  scriptkey(' ');
+  EXPECT_TRUE(shows("[ C:\\SUB\\DEEP\\*.* ]")) << screendump();
+
+  scriptkey('j');
+  EXPECT_EQ(scripthandoffs(), 3);
+  EXPECT_TRUE(shows("[ C:\\SUB\\DEEP\\*.* ]")) << screendump();
+
+  scriptkey('>');
+  scripttype("rm -r C:\\SUB");
+  scriptkey(KEYENTER);
+  scriptkey(' ');
+  EXPECT_FALSE(z.c.exists("sub"));
+  EXPECT_STREQ(curpath, "\\");
+  EXPECT_TRUE(shows("[ C:\\*.* ]")) << screendump();
+  EXPECT_FALSE(shows("SUB")) << screendump();  // gone from the tree and the list
+  scriptstop();
+}

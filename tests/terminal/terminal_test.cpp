@@ -321,6 +321,20 @@ TEST(terminal, runsprograms) {
   t.send("x");
   ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
 
+  // A child that leaves the terminal raw, on the alternate screen, with a
+  // scroll region, origin mode, no wrapping and line-drawing characters.
+  t.type(">");
+  ASSERT_TRUE(t.waitfor("Enter your DOS command below")) << t.screen();
+  t.type("stty raw -echo; printf '\\033[?1049h\\033[5;10r\\033[?6h\\033[?7l\\033(0'");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("*** Hit any key to return to ZOLT ***")) << t.screen();
+  t.send("x");
+  ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
+  auto rows = t.capture();
+  EXPECT_EQ(rows[0].rfind("╔═", 0), 0u) << t.screen();
+  EXPECT_EQ(rows[24].rfind("╚═", 0), 0u) << t.screen();
+  EXPECT_NE(rows[3].find("File size:      13 ║"), std::string::npos) << t.screen();
+
   t.send("Enter");  // the action for .TXT, with a pause after it
   EXPECT_TRUE(t.waitfor("content-of-aa\n*** Hit any key to return to ZOLT ***")) << t.screen();
   t.send("x");
@@ -332,10 +346,18 @@ TEST(terminal, runsprograms) {
 
   t.send("J");
   ASSERT_TRUE(t.waitfor("<<< To return to ZOLT, type 'exit' >>>")) << t.screen();
+  t.type(zolt);  // the shell inherited the marker: no second manager
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("ZOLT is already running.  If you are currently at the\n"
+                        "DOS prompt type 'exit' to return to the actual program."))
+      << t.screen();
   t.type("exit");
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
   t.send("x");
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();
+  t.type("stty -g > after; cmp before after && echo same-settings");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
 }
