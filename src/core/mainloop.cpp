@@ -1,7 +1,6 @@
 // The main loop: one turn per key, every key dispatched through one table.
 // A key's rows are tried in order; the first whose condition holds runs its
-// command. Rows without a command belong to commands that are not part of
-// the program yet: their key does nothing, as a key whose condition fails.
+// command. A key without a row whose condition holds does nothing.
 #include "mainloop.h"
 
 #include "console/keys.h"
@@ -11,7 +10,9 @@
 #include "files/filelist.h"
 #include "files/sort.h"
 #include "files/tag.h"
+#include "external/archive.h"
 #include "external/execute.h"
+#include "external/print.h"
 #include "external/shell.h"
 #include "ops/copymove.h"
 #include "ops/dates.h"
@@ -22,6 +23,7 @@
 #include "pane.h"
 #include "state.h"
 #include "tree/dirtree.h"
+#include "tree/findfile.h"
 #include "tree/newpath.h"
 #include "tree/treecache.h"
 
@@ -41,7 +43,7 @@ enum condition {
 struct keyrow {
   int code;  // key code after upper-casing
   condition when;
-  void (*command)();  // null: not part of the program yet
+  void (*command)();
 };
 
 int filecount() { return filelist.count; }
@@ -194,8 +196,8 @@ const keyrow keytable[] = {
     {KEYF1, ALWAYS, showhelp},
     {'I', ALWAYS, versionbox},
     {'J', ALWAYS, dosshell},
-    {'A', FILEORTAG, nullptr},  // archive menu
-    {158, TAGGED, nullptr},     // Alt-A
+    {'A', FILEORTAG, arcmenu},
+    {158, TAGGED, ontagged<arcmenu>},  // Alt-A
     {'C', FILEORTAG, copykey},
     {174, TAGGED, ontagged<copykey>},  // Alt-C
     {'M', FILEORTAG, movekey},
@@ -211,8 +213,8 @@ const keyrow keytable[] = {
     {'V', FILEORTAG, viewkey},
     {166, TAGGED, ontagged<viewkey>},  // Alt-L
     {175, TAGGED, ontagged<viewkey>},  // Alt-V
-    {'P', ALWAYS, nullptr},            // print menu
-    {153, TAGGED, nullptr},            // Alt-P
+    {'P', ALWAYS, printmenu},
+    {153, TAGGED, ontagged<printmenu>},  // Alt-P
     {'R', ALWAYS, renamecmd},
     {147, TAGGED, ontagged<renamecmd>},  // Alt-R
     {KEYF4, FILE, touch},
@@ -221,7 +223,7 @@ const keyrow keytable[] = {
     {KEYALTF9, TAGGED, ontagged<newdate>},
     {KEYF10, FILE, newtime},
     {KEYALTF10, TAGGED, ontagged<newtime>},
-    {'F', ALWAYS, nullptr},  // find a file
+    {'F', ALWAYS, findfile},
     {'N', ALWAYS, askpath},
     {'U', ALWAYS, refreshtree},
     {KEYINS, ALWAYS, makedir},
@@ -240,7 +242,7 @@ const keyrow keytable[] = {
 void dispatch(int code) {
   for (const keyrow &row : keytable) {
     if (row.code != code || !holds(row.when)) continue;
-    if (row.command) row.command();
+    row.command();
     return;
   }
 }

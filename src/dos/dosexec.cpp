@@ -6,6 +6,7 @@
 
 #include "doserror.h"
 #include "dospath.h"
+#include "pc/cp437.h"
 #include "pc/frontend.h"
 
 #include <cerrno>
@@ -156,18 +157,26 @@ static bool execcandidate(const std::string &word) {
   return true;
 }
 
-// Whether a word names an existing DOS entry: a plain name in the current
-// directory, or a path with a drive or a backslash (a word with only '/'
-// is a host path or a switch, and stays). *host gets the entry's host path.
+// Whether a word names a DOS entry: an existing plain name in the current
+// directory, or a path with a drive or a backslash, which may also name a
+// new entry in an existing directory (a file the program is to make). A
+// word with only '/' is a host path or a switch, and stays. *host gets the
+// entry's host path (a new entry's name in lower case); a plain name gets
+// its host name alone, relative to the child's directory (the current
+// one), as the program gave it: an archiver stores it so. A host name that
+// starts with '-' gets "./" before it, so that it cannot be an option.
 static bool execentry(const std::string &word, std::string *host) {
   if (!execcandidate(word)) return false;
   bool drive = word.size() >= 2 && isalpha((unsigned char)word[0]) && word[1] == ':';
-  if (!drive && word.find('\\') == std::string::npos &&
-      word.find_first_of("/:") != std::string::npos)
-    return false;
+  bool path = drive || word.find('\\') != std::string::npos;
+  if (!path && word.find_first_of("/:") != std::string::npos) return false;
   dosname dn;
-  if (dosresolve(word.c_str(), &dn) != 0 || !dn.exists) return false;
+  if (dosresolve(word.c_str(), &dn) != 0 || (!dn.exists && !path)) return false;
   *host = dn.hostpath;
+  if (!path && word != "." && word != "..") {
+    *host = host->substr(host->rfind('/') + 1);
+    if ((*host)[0] == '-') *host = "./" + *host;
+  }
   return true;
 }
 
@@ -436,8 +445,31 @@ static void prncommand(const char *command) {
   if (pid > 0) execwait(pid);
 }
 
+// A job for a printer that takes UTF-8 (ZOLT_PRINTER_UTF8=1): the code
+// page's characters above 127 (box lines, accents) as UTF-8; ASCII and
+// control bytes as they are.
+static std::string prnutf8(const std::string &job) {
+  std::string out;
+  for (unsigned char c : job) {
+    uint32_t u = c < 0x80 ? c : cp437unicode[c];
+    if (u < 0x80) {
+      out += (char)u;
+    } else if (u < 0x800) {
+      out += (char)(0xC0 | u >> 6);
+      out += (char)(0x80 | (u & 0x3F));
+    } else {
+      out += (char)(0xE0 | u >> 12);
+      out += (char)(0x80 | (u >> 6 & 0x3F));
+      out += (char)(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
 void dosprinterflush() {
   if (prnjob.empty()) return;
+  const char *utf8 = getenv("ZOLT_PRINTER_UTF8");
+  if (utf8 && !strcmp(utf8, "1")) prnjob = prnutf8(prnjob);
   std::string dest = prndestination();
   if (dest[0] == '|') {
     prncommand(dest.c_str() + 1);

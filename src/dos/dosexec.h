@@ -2,8 +2,9 @@
 // world.
 //
 // The command interpreter is the host shell. A command line reaches it
-// with every word that names an existing DOS entry replaced by that
-// entry's host path in single quotes, and its first word found on the host
+// with every word that names an existing DOS entry, or a new one by a path
+// with a drive or a backslash, replaced by that entry's host path in
+// single quotes, and its first word found on the host
 // PATH without regard to case; every other word passes unchanged, so the
 // user's own shell syntax works and no file name can change what a command
 // does (DOS names hold only characters that are plain to a shell).
@@ -44,8 +45,10 @@ int dosprinterwrite(const void *buf, unsigned len, unsigned *put);
 
 // Ends the printer job under way, if any: the bytes are appended to the
 // file, or fed to the command, named by ZOLT_PRINTER ("|command"; default
-// "|lpr" where lpr is on the PATH, else ~/zolt-printer.txt). Called when the
-// program waits for input and when it ends.
+// "|lpr" where lpr is on the PATH, else ~/zolt-printer.txt), as the bytes
+// the program wrote, or with its code page characters as UTF-8 when
+// ZOLT_PRINTER_UTF8 is 1. Called when the program waits for input and when
+// it ends.
 void dosprinterflush();
 
 // Leaving the program in the directory shown: writes the host path of the

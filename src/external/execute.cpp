@@ -65,35 +65,12 @@ void reloadafter(int reload, const char *name) {
   if (mousepresent) mousereinit();
 }
 
-// The program and its own leading words of a utility's command: the first
-// word is the program; words after it (options the user wrote) come before
-// the file names.
-void utilitywords(const char *cmd, std::string *program, std::vector<std::string> *words) {
-  std::string word;
-  for (const char *p = cmd;; p++) {
-    if (*p && *p != ' ') {
-      word += *p;
-      continue;
-    }
-    if (!word.empty()) {
-      if (program->empty())
-        *program = word;
-      else
-        words->push_back(word);
-      word.clear();
-    }
-    if (!*p) break;
-  }
-}
-
 // One run of a utility with the names, waited for.
 void runwith(const char *cmd, const std::vector<std::string> &names) {
-  std::string program;
-  std::vector<std::string> args;
-  utilitywords(cmd, &program, &args);
-  args.insert(args.end(), names.begin(), names.end());
-  int code;
-  dosexecargs(program.c_str(), args, &code);
+  std::vector<std::string> words = commandwords(cmd);
+  if (words.empty()) return;
+  words.insert(words.end(), names.begin(), names.end());
+  startdirect(words);
 }
 
 // The files a utility gets in tag mode: tagged, no directory or label;
@@ -150,6 +127,27 @@ void reloadfiles(int reload, const std::vector<int> &files) {
 }
 
 }  // namespace
+
+std::vector<std::string> commandwords(const char *line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char *p = line;; p++) {
+    if (*p && *p != ' ') {
+      word += *p;
+      continue;
+    }
+    if (!word.empty()) words.push_back(word);
+    word.clear();
+    if (!*p) break;
+  }
+  return words;
+}
+
+void startdirect(const std::vector<std::string> &words) {
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  int code;
+  dosexecargs(words[0].c_str(), args, &code);
+}
 
 int expandcmd(const fileinfo *f, int record, char *out) {
   const char *cmd = usrtable[record].cmd;

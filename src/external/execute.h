@@ -1,6 +1,9 @@
 // Executing files through user-defined actions and preferred utilities.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "files/filelist.h"
 
 // Enter on a file-list entry: a directory is entered; a file runs the
@@ -21,6 +24,15 @@ int expandcmd(const fileinfo *f, int record, char *out);
 // the current file or on the tagged files. Called by E, L, V, their Alt
 // forms and the print menu.
 void runutility(int record);
+
+// The words of a command line, split at blanks (several in a row count as
+// one).
+std::vector<std::string> commandwords(const char *line);
+
+// Starts words[0] directly (no command interpreter; the PATH searched) with
+// the other words as its arguments, and waits for it. A word that names a
+// DOS entry reaches it as that entry's host name or path.
+void startdirect(const std::vector<std::string> &words);
 
 // The external file finder with the name the user asked for.
 void runfinder(const char *name);

@@ -164,7 +164,9 @@ TEST(dosexec, commandlinetranslation) {
   f.c.file("b\\s");
   f.c.file("-l");  // host names that look like an option or a home directory
   f.c.file("~");
-  std::string readme = q(f.c / "readme.txt"), echo = q("/usr/bin/echo");
+  // A plain name becomes the host name alone (the child runs in the current
+  // directory); a path, the whole host path.
+  std::string readme = q("readme.txt"), echo = q("/usr/bin/echo");
   std::string xy = f.alias("x'y"), bs = f.alias("b\\s");
   const struct {
     std::string line, want;
@@ -177,13 +179,18 @@ TEST(dosexec, commandlinetranslation) {
       {"PROG", q(f.tools / "Prog")},
       {"NotExec", q(f.tools2 / "NOTEXEC")},
       {"echo C:README.TXT C:\\ .\\README.TXT c:\\sub",
-       echo + " " + readme + " " + q(f.c.path) + " " + readme + " " + q(f.c / "sub")},
+       echo + " " + q(f.c / "readme.txt") + " " + q(f.c.path) + " " + q(f.c / "readme.txt") + " " +
+           q(f.c / "sub")},
       // Everything else is the user's own shell syntax and stays.
       {"nosuch -l /tmp NOSUCH.TXT $HOME 'README.TXT' \"README.TXT\" README.TXT|wc >OUT ~ ~/x",
        "nosuch -l /tmp NOSUCH.TXT $HOME 'README.TXT' \"README.TXT\" README.TXT|wc >OUT ~ ~/x"},
       {"README.TXT -x", "README.TXT -x"},  // never a program of the current directory
-      {"echo " + xy, echo + " '" + f.c.path + "/x'\\''y'"},
-      {"echo " + xy + " " + bs, echo + " '" + f.c.path + "/x\\'y' '" + f.c.path + "/b\\\\s'", true},
+      // A new file named by a path: its host path, the name in lower case;
+      // a missing directory on the way, or a bare new name, stays.
+      {"echo C:\\SUB\\NEW.ZIP .\\New NEW.ZIP \\NOPE\\X.ZIP",
+       echo + " " + q(f.c / "sub/new.zip") + " " + q(f.c / "new") + " NEW.ZIP \\NOPE\\X.ZIP"},
+      {"echo " + xy, echo + " 'x'\\''y'"},
+      {"echo " + xy + " " + bs, echo + " 'x\\'y' 'b\\\\s'", true},
       {"", ""},
   };
   for (auto &r : rows) EXPECT_EQ(dosexecline(r.line.c_str(), r.fish), r.want) << r.line;
@@ -197,7 +204,7 @@ TEST(dosexec, hostilenamesreachthecommandwhole) {
       "\"q\"",         "a&&touch pwned"};
   for (const char *h : hostile) f.c.file(h);
   for (const char *h : hostile) {
-    std::string dos = f.alias(h), host = f.c / h;
+    std::string dos = f.alias(h), host = h[0] == '-' ? std::string("./") + h : h;
     ASSERT_NE(dos, "(none)") << h;
     const struct {
       const char *program;
@@ -227,10 +234,10 @@ TEST(dosexec, programsgetwordsasarguments) {
   f.c.file("readme.txt");
   int code = -1;
   ASSERT_EQ(dosexec("ARGDUMP", " README.TXT  -x /c $HOME * 'q' ", &code), 0);
-  std::vector<std::string> want = {f.c / "readme.txt", "-x", "/c", "$HOME", "*", "'q'"};
+  std::vector<std::string> want = {"readme.txt", "-x", "/c", "$HOME", "*", "'q'"};
   EXPECT_EQ(f.args(), want);
   ASSERT_EQ(dosexecargs("argdump", {"a b", "README.TXT", "", "-x"}, &code), 0);
-  want = {"a b", f.c / "readme.txt", "", "-x"};
+  want = {"a b", "readme.txt", "", "-x"};
   EXPECT_EQ(f.args(), want);
 }
 
@@ -338,6 +345,21 @@ TEST(dosprinter, jobsreachthedestinationexactly) {
     dosprinterwrite(big.data(), big.size(), &put);
     dosprinterflush();
     EXPECT_EQ(f.c.read("head.out"), "xxx");
+  }
+  {
+    // A printer that takes UTF-8: box lines converted, control bytes kept.
+    hostvar dest("ZOLT_PRINTER", (f.c / "utf8.txt").c_str()), utf8("ZOLT_PRINTER_UTF8", "1");
+    dosprinterwrite("\xC9\xCD a\x82\r\n\x0c", 8, &put);
+    dosprinterflush();
+    EXPECT_EQ(f.c.read("utf8.txt"), "\u2554\u2550 a\u00e9\r\n\x0c");
+  }
+  // A printer that fails, a file that cannot be written: the job is
+  // dropped, nothing waits.
+  for (const char *bad : {"|exit 3", "|nosuchprinter", "/nonexistent/dir/prn.txt"}) {
+    hostvar dest("ZOLT_PRINTER", bad);
+    dosprinterwrite("lost", 4, &put);
+    dosprinterflush();
+    dosprinterflush();
   }
 }
 

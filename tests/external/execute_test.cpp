@@ -17,44 +17,9 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace {
-
-bool shows(const std::string &what) { return screendump().find(what) != std::string::npos; }
-
-void cursorto(const char *name) {
-  scriptkey(KEYHOME);
-  scriptkey(KEYHOME);
-  for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
-    scriptkey(KEYDOWN);
-}
-
-// A configuration: the settings line, then the records given by index
-// ("reload,pause,ext,dir,command"), empty records elsewhere.
-std::string config(const std::vector<std::pair<int, std::string>> &records) {
-  std::string text = "07,70,0,N,0,0,1,8,16\r\n";
-  for (int i = 0; i < USRRECORDS; i++) {
-    std::string line = "0,0,,,";
-    for (auto &[index, record] : records)
-      if (index == i) line = record;
-    text += line + "\r\n";
-  }
-  return text;
-}
-
-// A script that appends one line with its arguments (each in brackets) to log.
-std::string logger(zoltrun &z) {
-  std::string path = z.c.path + "/log.sh";
-  z.c.file("log.sh", "#!/bin/sh\nfor a; do printf '[%s]' \"$(basename \"$a\")\"; done >> " +
-                         z.c.path + "/log\necho >> " + z.c.path + "/log\n");
-  chmod(path.c_str(), 0755);
-  return path;
-}
-
-}  // namespace
-
 TEST(execute, expandcmd) {
   zoltrun z;
-  z.c.file("zolt.cnf", config({}));
+  z.c.file("zolt.cnf", zoltconfig());
   z.c.file("docs/test.doc", "");
   z.c.file("readme", "");
   z.start("\\DOCS");
@@ -100,10 +65,10 @@ TEST(execute, expandcmd) {
 // action for no extension; an extension in either case.
 TEST(execute, actionchoice) {
   zoltrun z;
-  std::string log = logger(z);
-  z.c.file("zolt.cnf", config({{7, "0,0,txt,c:\\docs," + log + " docs {F}"},
-                               {8, "0,0,TXT,," + log + " any {F}"},
-                               {9, "0,0,,C:\\," + log + " bare {F}"}}));
+  std::string log = logscript(z.c);
+  z.c.file("zolt.cnf", zoltconfig({{7, "0,0,txt,c:\\docs," + log + " docs {F}"},
+                                   {8, "0,0,TXT,," + log + " any {F}"},
+                                   {9, "0,0,,C:\\," + log + " bare {F}"}}));
   z.c.file("docs/a.txt", "");
   z.c.file("b.txt", "");
   z.c.file("noext", "");
@@ -131,9 +96,9 @@ TEST(execute, reloadmodes) {
   zoltrun z;
   z.c.file("grow.sh", "#!/bin/sh\necho more >> \"$1\"\n");
   chmod((z.c / "grow.sh").c_str(), 0755);
-  z.c.file("zolt.cnf", config({{7, "1,0,mk,,touch made.txt"},
-                               {8, "2,0,grw,," + z.c.path + "/grow.sh {F}"},
-                               {9, "1,0,cd,,cd .."}}));
+  z.c.file("zolt.cnf", zoltconfig({{7, "1,0,mk,,touch made.txt"},
+                                   {8, "2,0,grw,," + z.c.path + "/grow.sh {F}"},
+                                   {9, "1,0,cd,,cd .."}}));
   z.c.file("x.mk", "");
   z.c.file("y.grw", "a");
   z.c.file("sub/z.cd", "");
@@ -162,8 +127,8 @@ TEST(execute, reloadmodes) {
 // editor answered No starts nothing.
 TEST(execute, utilities) {
   zoltrun z;
-  std::string log = logger(z);
-  z.c.file("zolt.cnf", config({{3, "0,0,1,,/bin/true"}}));
+  std::string log = logscript(z.c);
+  z.c.file("zolt.cnf", zoltconfig({{3, "0,0,1,,/bin/true"}}));
   z.start();
   scriptkey('l');
   EXPECT_TRUE(shows("I don't know what file viewer you use!")) << screendump();
@@ -176,7 +141,7 @@ TEST(execute, utilities) {
   chmod((z.c / "ro.txt").c_str(), 0444);
   std::string cmd20 = z.c.path + "/l.sh";  // the batching counts the command's length
   std::filesystem::copy_file(log, cmd20);
-  z.c.file("zolt.cnf", config({{3, "0,0,0,," + log}, {4, "0,0,1,," + cmd20}}));
+  z.c.file("zolt.cnf", zoltconfig({{3, "0,0,0,," + log}, {4, "0,0,1,," + cmd20}}));
   z.start();
   cursorto("ADIR");
   scriptkey('e');
@@ -217,10 +182,10 @@ TEST(execute, utilities) {
 // each and change nothing else.
 TEST(execute, hostilenames) {
   zoltrun z;
-  std::string log = logger(z);
-  z.c.file("zolt.cnf", config({{4, "0,0,0,," + log},
-                               {7, "0,0,,,cat {F} >/dev/null"},
-                               {8, "0,0,X,," + log + " {F}"}}));
+  std::string log = logscript(z.c);
+  z.c.file("zolt.cnf", zoltconfig({{4, "0,0,0,," + log},
+                                   {7, "0,0,,,cat {F} >/dev/null"},
+                                   {8, "0,0,X,," + log + " {F}"}}));
   for (const char *n : {"$(touch pwned)", "a;b", "-rf", "q'uote.x"}) z.c.file(n, "x");
   z.start();
   for (int i = 0; i < filelist.count; i++) {
@@ -238,7 +203,7 @@ TEST(execute, hostilenames) {
 
 TEST(execute, doscommandandshell) {
   zoltrun z;
-  z.c.file("zolt.cnf", config({}));
+  z.c.file("zolt.cnf", zoltconfig());
   z.c.dir("sub");
   z.env.push_back("SHELL=/bin/sh");
   z.start("\\SUB");
@@ -267,7 +232,7 @@ TEST(execute, doscommandandshell) {
 // manager's own directory (the nearest directory left is shown).
 TEST(execute, badinput) {
   zoltrun z;
-  z.c.file("zolt.cnf", config({}));
+  z.c.file("zolt.cnf", zoltconfig());
   z.c.dir("sub/deep");
   z.env.push_back("COMSPEC=C:\\NOPE\\COMMAND.COM");
   z.env.push_back("SHELL=/bin/true");

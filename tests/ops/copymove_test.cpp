@@ -23,16 +23,6 @@ namespace {
 
 const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 
-bool shows(const std::string &what) { return screendump().find(what) != std::string::npos; }
-
-// Moves the file cursor to the entry named name.
-void cursorto(const char *name) {
-  scriptkey(KEYHOME);
-  scriptkey(KEYHOME);
-  for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
-    scriptkey(KEYDOWN);
-}
-
 // Types a destination over the one the tree offers.
 void typedest(const std::string &dest) {
   for (int i = 0; i < 80; i++) scriptkey(KEYBACKSPACE);  // the offered path goes

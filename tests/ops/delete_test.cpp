@@ -20,15 +20,6 @@ namespace {
 
 const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 
-bool shows(const std::string &what) { return screendump().find(what) != std::string::npos; }
-
-void cursorto(const char *name) {
-  scriptkey(KEYHOME);
-  scriptkey(KEYHOME);
-  for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
-    scriptkey(KEYDOWN);
-}
-
 // Puts the tree cursor on the node of path (the tree pane active).
 void treeto(const char *path) {
   scriptkey(KEYLEFT);

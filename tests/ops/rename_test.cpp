@@ -18,15 +18,6 @@ namespace {
 
 const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 
-bool shows(const std::string &what) { return screendump().find(what) != std::string::npos; }
-
-void cursorto(const char *name) {
-  scriptkey(KEYHOME);
-  scriptkey(KEYHOME);
-  for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
-    scriptkey(KEYDOWN);
-}
-
 // Answers the rename prompt with text in place of what it offers.
 void newname(const char *text) {
   for (int i = 0; i < 15; i++) scriptkey(KEYDEL);

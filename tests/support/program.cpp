@@ -9,10 +9,12 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/tag.h"
+#include "external/archive.h"
 #include "external/shell.h"
 #include "ops/copymove.h"
 #include "ops/dates.h"
 #include "tree/dirtree.h"
+#include "tree/findfile.h"
 #include "tree/newpath.h"
 
 #include <cstring>
@@ -31,6 +33,8 @@ void freshstate() {
   copymovereset();
   datesreset();
   shellreset();
+  archivereset();
+  findreset();
 }
 
 void freshprogram() {

@@ -23,3 +23,5 @@ std::string screendump() {
   }
   return all;
 }
+
+bool shows(const std::string &what) { return screendump().find(what) != std::string::npos; }

@@ -11,3 +11,6 @@ int screenattr(int row, int col);
 
 // The whole screen as 25 lines of text, for failure messages.
 std::string screendump();
+
+// Whether the screen shows text anywhere (rows read as screendump gives them).
+bool shows(const std::string &what);

@@ -1,9 +1,15 @@
 // Running the whole file manager as a user starts it, in scenarios.
 #include "support/zoltrun.h"
 
+#include "config/config.h"
+#include "console/keys.h"
 #include "core/zolt.h"
+#include "files/filelist.h"
 #include "support/program.h"
 #include "support/script.h"
+
+#include <cstring>
+#include <sys/stat.h>
 
 pcconfig zoltrun::config() {
   envp.clear();
@@ -38,4 +44,30 @@ void zoltrun::starthost(const char *arg) {
   pcconfig cfg = config();
   std::string dosarg = pcstartarg(arg, &cfg);
   run(cfg, dosarg);
+}
+
+void cursorto(const char *name) {
+  scriptkey(KEYHOME);
+  scriptkey(KEYHOME);
+  for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
+    scriptkey(KEYDOWN);
+}
+
+std::string zoltconfig(const std::vector<std::pair<int, std::string>> &records) {
+  std::string text = "07,70,0,N,0,0,1,8,16\r\n";
+  for (int i = 0; i < USRRECORDS; i++) {
+    std::string line = "0,0,,,";
+    for (auto &[index, record] : records)
+      if (index == i) line = record;
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+std::string logscript(hostdir &c, const std::string &dir) {
+  std::string name = dir.empty() ? "log.sh" : dir + "/log.sh";
+  c.file(name, "#!/bin/sh\nfor a; do printf '[%s]' \"$(basename -- \"$a\")\"; done >> " + c.path +
+                   "/log\necho >> " + c.path + "/log\n");
+  chmod((c / name).c_str(), 0755);
+  return c / name;
 }

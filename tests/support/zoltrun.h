@@ -5,6 +5,7 @@
 #include "support/hostdir.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The whole file manager on the scripted front end, started from its entry
@@ -28,3 +29,18 @@ private:
   void run(const pcconfig &cfg, const std::string &arg);
   pcconfig config();
 };
+
+// Moves the file cursor to the entry called name (DOS name), from the top
+// of the list, with the keys a user presses; to the last entry when no
+// entry is called so.
+void cursorto(const char *name);
+
+// A configuration file's text: the settings line (Scroll Lock off), then
+// the 27 records, each "reload,pause,ext,dir,command"; the records given by
+// index, empty ones elsewhere.
+std::string zoltconfig(const std::vector<std::pair<int, std::string>> &records = {});
+
+// Writes the script dir/log.sh (dir relative to drive C:, "" its root) that
+// appends one line to C:'s file "log" for each run: every argument's last
+// path component in brackets. Returns the script's host path.
+std::string logscript(hostdir &c, const std::string &dir = "");
