@@ -240,10 +240,12 @@ void runutility(int record) {
 }
 
 void runfinder(const char *name) {
-  char line[128];
-  snprintf(line, sizeof line, "%.105s %s", usrtable[5].cmd, name);
+  std::vector<std::string> words = commandwords(usrtable[5].cmd);
   leavescreen();
-  runcommand(line);
+  if (!words.empty()) {
+    words.push_back(name);  // one argument, wildcards and all: no shell expands them
+    startdirect(words);
+  }
   hitanykey();
   backtoscreen();
 }

@@ -34,5 +34,7 @@ std::vector<std::string> commandwords(const char *line);
 // DOS entry reaches it as that entry's host name or path.
 void startdirect(const std::vector<std::string> &words);
 
-// The external file finder with the name the user asked for.
+// The external file finder (record 5) with the name the user asked for,
+// started directly like the other utilities, so that a pattern reaches it
+// as typed; then a key.
 void runfinder(const char *name);

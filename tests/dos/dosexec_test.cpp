@@ -73,27 +73,6 @@ struct execfixture {
   }
 };
 
-// Sets a variable of the test process's own environment and puts it back.
-struct hostvar {
-  std::string name, old;
-  bool had;
-  hostvar(const char *n, const char *value) : name(n) {
-    const char *v = getenv(n);
-    had = v != nullptr;
-    if (v) old = v;
-    if (value)
-      setenv(n, value, 1);
-    else
-      unsetenv(n);
-  }
-  ~hostvar() {
-    if (had)
-      setenv(name.c_str(), old.c_str(), 1);
-    else
-      unsetenv(name.c_str());
-  }
-};
-
 std::string q(const std::string &s) { return "'" + s + "'"; }
 
 }  // namespace

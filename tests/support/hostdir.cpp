@@ -38,3 +38,20 @@ std::string hostdir::read(const std::string &rel) const {
   ss << in.rdbuf();
   return ss.str();
 }
+
+hostvar::hostvar(const char *n, const char *value) : name(n) {
+  const char *v = getenv(n);
+  had = v != nullptr;
+  if (v) old = v;
+  if (value)
+    setenv(n, value, 1);
+  else
+    unsetenv(n);
+}
+
+hostvar::~hostvar() {
+  if (had)
+    setenv(name.c_str(), old.c_str(), 1);
+  else
+    unsetenv(name.c_str());
+}

@@ -1,4 +1,5 @@
-// Temporary host directories for tests of the DOS world.
+// Temporary host directories and variables of the host environment for
+// tests of the DOS world.
 #pragma once
 
 #include <string>
@@ -13,4 +14,14 @@ struct hostdir {
   bool exists(const std::string &rel) const;
   std::string read(const std::string &rel) const;
   std::string operator/(const std::string &rel) const { return path + "/" + rel; }
+};
+
+// Sets a variable of the test process's own environment (unsets it for a
+// null value) and puts it back on destruction. The stand-in reads its own
+// settings (ZOLT_PRINTER, ZOLT_CWD_FILE) from there.
+struct hostvar {
+  std::string name, old;
+  bool had;
+  hostvar(const char *n, const char *value);
+  ~hostvar();
 };

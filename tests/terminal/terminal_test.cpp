@@ -361,3 +361,36 @@ TEST(terminal, runsprograms) {
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
 }
+
+// Finding a file two directories down and going there; printing the
+// listing to the printer file.
+TEST(terminal, findandprint) {
+  tmuxsession t(80, 25,
+                {"ZOLT_PRINTER=" + std::string("/tmp/zoltprn-") + std::to_string(getpid())});
+  std::string prn = "/tmp/zoltprn-" + std::to_string(getpid());
+  runcommand("rm -f " + prn + "; cd " + t.dir +
+             " && mkdir -p one/two && printf x > one/two/target.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  t.send("F");
+  ASSERT_TRUE(t.waitfor("Enter the name of the file you wish to find")) << t.screen();
+  t.type("target.txt");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("TARGET.TXT was found in \\ONE\\TWO")) << t.screen();
+  t.send("y");
+  EXPECT_TRUE(t.waitfor("[ C:\\ONE\\TWO\\*.* ]")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►TARGET   TXT")) << t.screen();
+  t.send("P");
+  ASSERT_TRUE(t.waitfor("What do you want to print?")) << t.screen();
+  t.send("D");
+  ASSERT_TRUE(t.waitgone("What do you want to print?")) << t.screen();
+  for (int i = 0;
+       i < 200 && runcommand("cat " + prn + " 2>/dev/null").find('\f') == std::string::npos; i++)
+    usleep(30000);
+  std::string printed = runcommand("cat " + prn);
+  EXPECT_NE(printed.find("TARGET   TXT     1K"), std::string::npos) << printed;
+  EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
+  runcommand("rm -f " + prn);
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}

@@ -1,0 +1,142 @@
+// Printing: the menu, the listing and the tree as the printer gets them,
+// byte for byte, and the print utility.
+#include "console/keys.h"
+#include "support/hostdir.h"
+#include "support/screentext.h"
+#include "support/script.h"
+#include "support/zoltrun.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+constexpr int ALTP = 153;
+
+// Drive C: with a labelled root, a directory of known entries, and a
+// printer file outside the drive. Every date is 06-15-90 14:45.
+struct printfixture {
+  zoltrun z;
+  hostdir printer;
+  hostvar destination;
+  explicit printfixture(const char *dest = nullptr)
+      : destination("ZOLT_PRINTER", dest ? dest : (printer / "prn.txt").c_str()) {
+    z.c.file("zolt.cnf", zoltconfig({{6, "0,0,0,," + logscript(printer)}}));
+    z.c.file("dir/a.txt", std::string(100, 'a'));
+    z.c.file("dir/hid.txt", std::string(3000, 'h'));
+    z.c.dir("dir/sub");
+    setxattr((z.c / "dir/a.txt").c_str(), "user.DOSATTRIB", "0x20", 4, 0);
+    setxattr((z.c / "dir/hid.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0);
+    chmod((z.c / "dir/hid.txt").c_str(), 0444);
+    for (const char *p : {"dir/a.txt", "dir/hid.txt", "dir/sub", "dir", "zolt.cnf", ""})
+      settime(z.c / p);
+    z.drives = "C=" + z.c.path + ":LABEL";
+  }
+  static void settime(const std::string &path) {
+    struct tm tm = {};
+    tm.tm_year = 90, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 14, tm.tm_min = 45;
+    tm.tm_isdst = -1;
+    struct timespec t[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+    utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW);
+  }
+  // What the printer got so far; the job ends when the program waits.
+  std::string printed() { return printer.exists("prn.txt") ? printer.read("prn.txt") : ""; }
+};
+
+}  // namespace
+
+TEST(print, listingbytes) {
+  printfixture f;
+  f.z.start("\\DIR");
+  scriptkey('p');
+  EXPECT_EQ(screentext(1, 1, 32), "   What do you want to print?   ") << screendump();
+  EXPECT_EQ(screentext(3, 0, 34), "\xBA  File  \xBA  Directory  \xBA  Tree   \xBA");
+  scriptkey('d');
+  EXPECT_EQ(f.printed(), "<current>     <dir>  ahrs  06-15-90  14:45\r\n"
+                         "<parent>      <dir>  ahrs  06-15-90  14:45\r\n"
+                         "A        TXT     1K  Ahrs  06-15-90  14:45\r\n"
+                         "HID      TXT     3K  aHRs  06-15-90  14:45\r\n"
+                         "SUB           <dir>  ahrs  06-15-90  14:45\r\n"
+                         "\x0c");
+  scriptstop();
+}
+
+TEST(print, tagsandtheroot) {
+  printfixture f;
+  f.z.start();
+  scriptkey('p');
+  scriptkey('d');  // the root: the label as <vol>
+  EXPECT_EQ(f.printed(), "DIR           <dir>  ahrs  06-15-90  14:45\r\n"
+                         "LABEL         <vol>  ahrs  06-15-90  14:45\r\n"
+                         "ZOLT     CNF     1K  Ahrs  06-15-90  14:45\r\n"
+                         "\x0c");
+  cursorto("ZOLT.CNF");
+  scriptkey(' ');
+  scriptkey(ALTP);
+  EXPECT_EQ(screentext(3, 0, 10), "\xBA  File  \xBA") << screendump();  // one tagged
+  scriptkey('d');
+  EXPECT_EQ(f.printed().substr(f.printed().size() - 46),
+            "\x0cZOLT     CNF     1K  Ahrs  06-15-90  14:45\r\n\x0c");
+  cursorto("DIR");
+  scriptkey(' ');
+  scriptkey(ALTP);
+  EXPECT_EQ(screentext(3, 0, 10), "\xBA  Files \xBA") << screendump();
+  scriptkey(KEYESC);
+  scriptkey('n');
+  scripttype("*.QQQ");
+  scriptkey(KEYENTER);
+  size_t before = f.printed().size();
+  scriptkey('p');
+  scriptkey('d');  // an empty list: the form feed alone
+  EXPECT_EQ(f.printed().substr(before), "\x0c");
+  scriptstop();
+}
+
+TEST(print, tree) {
+  printfixture f;
+  f.z.c.dir("dir/sub/deep");
+  f.z.c.dir("other");
+  f.z.start("\\DIR\\SUB");
+  scriptkey('p');
+  scriptkey('t');
+  EXPECT_EQ(f.printed(), "C:\\\r\n"
+                         " \xC7\xC4 DIR\r\n"
+                         " \xBA   \xD3\xC4 SUB\r\n"
+                         " \xBA       \xD3\xC4 DEEP\r\n"
+                         " \xD3\xC4 OTHER\r\n"
+                         "\x0c");
+  scriptstop();
+}
+
+// File: the print utility on the current file or the tagged files, with
+// its messages; a printer that fails or cannot be written leaves the
+// program and its screen whole.
+TEST(print, utilityandbadprinters) {
+  printfixture f;
+  f.z.start("\\DIR");
+  cursorto("SUB");
+  scriptkey('p');
+  scriptkey('f');
+  EXPECT_TRUE(shows("You can't print SUB")) << screendump();
+  scriptkey(KEYENTER);
+  cursorto("A.TXT");
+  scriptkey('p');
+  scriptkey('f');
+  EXPECT_EQ(f.printer.read("log"), "[a.txt]\n");
+  scriptstop();
+
+  for (const char *bad : {"|exit 3", "|nosuchspooler", "/nonexistent/dir/prn.txt"}) {
+    printfixture g(bad);
+    g.z.start();
+    std::string before = screendump();
+    scriptkey('p');
+    scriptkey('t');
+    scriptkey('p');
+    scriptkey('d');
+    EXPECT_EQ(screendump(), before) << bad;
+    scriptstop();
+  }
+}
