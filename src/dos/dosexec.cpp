@@ -451,17 +451,10 @@ static void prncommand(const char *command) {
 static std::string prnutf8(const std::string &job) {
   std::string out;
   for (unsigned char c : job) {
-    uint32_t u = c < 0x80 ? c : cp437unicode[c];
-    if (u < 0x80) {
-      out += (char)u;
-    } else if (u < 0x800) {
-      out += (char)(0xC0 | u >> 6);
-      out += (char)(0x80 | (u & 0x3F));
-    } else {
-      out += (char)(0xE0 | u >> 12);
-      out += (char)(0x80 | (u >> 6 & 0x3F));
-      out += (char)(0x80 | (u & 0x3F));
-    }
+    if (c < 0x80)
+      out += (char)c;
+    else
+      cp437utf8(out, c);
   }
   return out;
 }

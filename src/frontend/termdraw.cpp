@@ -162,17 +162,7 @@ static char asciiglyph(uint8_t ch) {
 
 void termglyph(std::string &out, uint8_t ch, const termcaps &caps) {
   if (caps.utf8) {
-    uint32_t u = cp437unicode[ch];
-    if (u < 0x80) {
-      out += (char)u;
-    } else if (u < 0x800) {
-      out += (char)(0xC0 | u >> 6);
-      out += (char)(0x80 | (u & 0x3F));
-    } else {
-      out += (char)(0xE0 | u >> 12);
-      out += (char)(0x80 | ((u >> 6) & 0x3F));
-      out += (char)(0x80 | (u & 0x3F));
-    }
+    cp437utf8(out, ch);
     return;
   }
   if (char g = decgraphic(ch)) {

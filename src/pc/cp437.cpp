@@ -53,3 +53,17 @@ int cp437fromunicode(uint32_t cp) {
   if (it == rev.pairs.end() || it->first != cp) return -1;
   return it->second;
 }
+
+void cp437utf8(std::string &out, uint8_t ch) {
+  uint32_t u = cp437unicode[ch];
+  if (u < 0x80) {
+    out += (char)u;
+  } else if (u < 0x800) {
+    out += (char)(0xC0 | u >> 6);
+    out += (char)(0x80 | (u & 0x3F));
+  } else {
+    out += (char)(0xE0 | u >> 12);
+    out += (char)(0x80 | ((u >> 6) & 0x3F));
+    out += (char)(0x80 | (u & 0x3F));
+  }
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The Unicode character the PC's display draws for each CP437 code.
 extern const uint16_t cp437unicode[256];
@@ -9,3 +10,7 @@ extern const uint16_t cp437unicode[256];
 // The CP437 code of a typed Unicode character, or -1 when it has none.
 // Control characters (below 0x20) map to themselves.
 int cp437fromunicode(uint32_t cp);
+
+// Appends the UTF-8 form of the character the display draws for a CP437
+// code.
+void cp437utf8(std::string &out, uint8_t ch);
