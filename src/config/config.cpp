@@ -21,6 +21,7 @@ usraction usrtable[USRRECORDS];  // the command records; empty until a file supp
 
 static const char CFGNAME[] = "zolt.cnf";  // the configuration file
 static const char CFGOLD[] = "zolt.old";   // the backup writeconfig keeps
+static const char CFGNEW[] = "zolt.new";   // writeconfig's text until it is complete
 constexpr int CFGSPEEDMAX = 65535;         // mouse speeds are 16-bit
 
 // A buffered reader of text lines over a DOS handle.
@@ -273,14 +274,22 @@ int writeconfig() {
   clearscreen();
   setcursor(0, 0, 0);
   conputs("Writing file...");
-  dosdelete(CFGOLD);
-  dosrename(CFGNAME, CFGOLD);
+  // The new text goes to a file of its own first: a write that fails (a
+  // full disk) leaves zolt.cnf and zolt.old as they were, and no half file
+  // takes the configuration's name.
   int handle = -1;
-  if (doscreate(CFGNAME, 0, &handle) != 0) {
+  if (doscreate(CFGNEW, 0, &handle) != 0) {
     conputs("ABORT - Unable to open output file\n");
     dosexit(6);
   }
   int err = cfgwritelines(handle);
   int closeerr = dosclose(handle);
-  return err ? err : closeerr;
+  if (err || closeerr) {
+    dosdelete(CFGNEW);
+    conputs("ABORT - Unable to write output file\n");
+    dosexit(6);
+  }
+  dosdelete(CFGOLD);
+  dosrename(CFGNAME, CFGOLD);
+  return dosrename(CFGNEW, CFGNAME);
 }

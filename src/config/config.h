@@ -71,8 +71,11 @@ void applylocks();
 
 // Writes "zolt.cnf" in the current directory from settings and usrtable,
 // keeping the previous file as "zolt.old" (an older "zolt.old" is deleted).
-// Shows "Writing file..." on a cleared screen. When the file cannot be
-// created it writes "ABORT - Unable to open output file" and ends the
-// program with exit code 6. Returns 0, or the DOS error of a failed write.
-// Called by the configuration program when the user confirms writing.
+// Shows "Writing file..." on a cleared screen. The text is written to
+// "zolt.new" first and takes the configuration's name only when it is
+// complete. When that file cannot be created ("ABORT - Unable to open
+// output file") or written ("ABORT - Unable to write output file") the
+// program ends with exit code 6 and both old files are as they were.
+// Returns 0, or the DOS error of the last rename. Called by the
+// configuration program when the user confirms writing.
 int writeconfig();

@@ -240,7 +240,17 @@ int dosclose(int handle) {
 // Writes to the console: screen memory through the BIOS, then the front
 // end's standard output.
 static void dosconsolewrite(const char *text, unsigned len) {
-  for (unsigned i = 0; i < len; i++) vidteletype((unsigned char)text[i]);
+  for (unsigned i = 0; i < len; i++) {
+    if (text[i] != '\t') {
+      vidteletype((unsigned char)text[i]);
+      continue;
+    }
+    int row, col;  // a tab: blanks to the next multiple of 8 columns, as DOS's console
+    do {
+      vidteletype(' ');
+      vidgetcursorpos(0, &row, &col);
+    } while (col % 8 != 0);
+  }
   feconsolewrite(text, len);
 }
 

@@ -555,8 +555,9 @@ void fetakeback() {
 }
 
 void feexit(int code) {
-  if (term.screenmode && !term.altscreen) {
-    // The display stays on the screen; the shell continues below the cursor.
+  if (!term.altscreen) {
+    // The last frame stays on the screen; the shell continues below the cursor.
+    render();
     char buf[24];
     snprintf(buf, sizeof buf, "\x1b[0m\x1b[%d;%dH", bda[BDACURSORPOS + 1] + 1,
              bda[BDACURSORPOS] + 1);

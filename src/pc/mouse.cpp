@@ -12,14 +12,40 @@
 mousedriver msd;                  // the driver's state
 static unsigned long stateasked;  // input generation when function 3 last asked
 
+namespace {
+
+constexpr int OWNHSPEED = 8, OWNVSPEED = 16;  // the speeds at which the pointer is the terminal's
+
+// Pixels moved for cells of terminal motion at speed, with rest holding the
+// mickeys short of a whole pixel.
+int scaled(int cells, int mickeyspercell, int speed, int *rest) {
+  int total = *rest + cells * mickeyspercell * 8;
+  *rest = total % speed;
+  return total / speed;
+}
+
+}  // namespace
+
 void msdinput(int buttons, int col, int row) {
   if (!msd.installed) return;
   col = std::clamp(col, 0, SCREENCOLS - 1);
   row = std::clamp(row, 0, SCREENROWS - 1);
-  if (buttons == msd.buttons && col == msd.x / 8 && row == msd.y / 8) return;
+  int x = col * 8, y = row * 8;
+  bool own = msd.hspeed == OWNHSPEED && msd.vspeed == OWNVSPEED;
+  if (msd.tracked && !own && msd.hspeed > 0 && msd.vspeed > 0) {
+    x = std::clamp(msd.x + scaled(col - msd.hostcol, OWNHSPEED, msd.hspeed, &msd.xrest), 0,
+                   SCREENCOLS * 8 - 1);
+    y = std::clamp(msd.y + scaled(row - msd.hostrow, OWNVSPEED, msd.vspeed, &msd.yrest), 0,
+                   SCREENROWS * 8 - 1);
+  }
+  bool moved = !msd.tracked || col != msd.hostcol || row != msd.hostrow;
+  msd.tracked = true;
+  msd.hostcol = col;
+  msd.hostrow = row;
+  if (buttons == msd.buttons && x == msd.x && y == msd.y && !moved) return;
   msd.buttons = buttons;
-  msd.x = col * 8;
-  msd.y = row * 8;
+  msd.x = x;
+  msd.y = y;
   pcinputgen++;
 }
 

@@ -11,11 +11,21 @@ struct mousedriver {
   int screenmask;   // software pointer masks: AND and XOR with the cell
   int cursormask;
   int hspeed, vspeed;  // mickeys per 8 pixels
+  // The terminal's pointer as last reported, and the mickeys of motion not
+  // yet turned into whole pixels (speeds other than 8 and 16 only).
+  bool tracked;
+  int hostcol, hostrow;
+  int xrest, yrest;
 };
 
 extern mousedriver msd;  // the driver's state
 
-// Front end side: the buttons held and the text cell under the pointer.
+// Front end side: the buttons held and the text cell under the terminal's
+// pointer. At the driver's own speeds (8 and 16) the pointer is on that
+// cell; at other speeds it moves by the terminal pointer's motion scaled
+// as a mouse's mickeys would be (8 mickeys a column, 16 a row at the own
+// speeds), so a lower number moves it faster, and it stays within the
+// screen.
 void msdinput(int buttons, int col, int row);
 
 // True while the pointer is shown; gives its text cell.

@@ -15,7 +15,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -449,10 +451,12 @@ TEST_F(configtest, roundtrip) {
   }
 }
 
-// Creating the new file fails (no handle left): the old file is already
-// zolt.old, the program ends with code 6.
+// Creating the new file fails (no handle left), or writing it fails (the
+// file-size limit of a full disk): the program ends with code 6, both old
+// files as they were, no half file under either name.
 TEST_F(configtest, writeabort) {
   c.file("zolt.cnf", "previous");
+  c.file("zolt.old", "older");
   c.file("fill.txt");
   pcconfig cfg;
   cfg.startdir = c.path;
@@ -466,8 +470,24 @@ TEST_F(configtest, writeabort) {
   });
   EXPECT_EQ(scriptexitcode(), 6);
   EXPECT_NE(scriptconsole().find("ABORT - Unable to open output file\r\n"), std::string::npos);
-  EXPECT_EQ(c.read("zolt.old"), "previous");
-  EXPECT_FALSE(c.exists("zolt.cnf"));
+  EXPECT_EQ(c.read("zolt.cnf"), "previous");
+  EXPECT_EQ(c.read("zolt.old"), "older");
+
+  struct rlimit old;
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = {100, old.rlim_max};
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  scriptstart(cfg, [] {
+    writeconfig();
+    return 0;
+  });
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(scriptexitcode(), 6);
+  EXPECT_NE(scriptconsole().find("ABORT - Unable to write output file\r\n"), std::string::npos);
+  EXPECT_EQ(c.read("zolt.cnf"), "previous");
+  EXPECT_EQ(c.read("zolt.old"), "older");
+  EXPECT_FALSE(c.exists("zolt.new"));
 }
 
 }  // namespace

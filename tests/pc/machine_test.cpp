@@ -86,6 +86,36 @@ TEST(machine, mousedriver) {
   EXPECT_EQ(msdreset(), 0);
 }
 
+// At the driver's own speeds (8, 16) the pointer is on the terminal
+// pointer's cell; at other speeds it moves by the terminal's motion scaled,
+// from wherever the program put it, within the screen.
+TEST(machine, mousespeeds) {
+  machinereset({});
+  msdreset();
+  const struct {
+    int h, v, col, row;  // speeds, then the terminal pointer's cell
+    int x, y;            // the driver's pixels after it
+  } rows[] = {
+      {8, 16, 10, 4, 80, 32},    // own speeds: the same cell
+      {4, 8, 12, 5, 112, 48},    // twice as fast: 2 cells -> 4, 1 row -> 2
+      {16, 32, 14, 7, 120, 56},  // half as fast: 2 cells -> 1, 2 rows -> 1
+      {16, 32, 15, 7, 124, 56},  // half a cell kept in pixels
+      {1, 1, 79, 24, 639, 199},  // far faster: stops at the screen's edge
+      {8, 16, 3, 3, 24, 24},     // own speeds again: back on the cell
+  };
+  for (auto &r : rows) {
+    msdsetspeed(r.h, r.v);
+    msdinput(0, r.col, r.row);
+    EXPECT_EQ(msd.x, r.x) << r.h << " " << r.col;
+    EXPECT_EQ(msd.y, r.y) << r.v << " " << r.row;
+  }
+  msdsetspeed(4, 8);
+  msdsetpos(320, 96);  // a program's move stays; motion goes on from there
+  msdinput(0, 4, 3);
+  EXPECT_EQ(msd.x, 336);
+  EXPECT_EQ(msd.y, 96);
+}
+
 TEST(machine, monochromemode) {
   machineconfig mono;
   mono.mono = true;

@@ -5,6 +5,7 @@
 #include "console/keys.h"
 #include "core/zolt.h"
 #include "files/filelist.h"
+#include "install/zinstall.h"
 #include "support/program.h"
 #include "support/script.h"
 
@@ -44,6 +45,13 @@ void zoltrun::starthost(const char *arg) {
   pcconfig cfg = config();
   std::string dosarg = pcstartarg(arg, &cfg);
   run(cfg, dosarg);
+}
+
+void zoltrun::startinstall() {
+  scriptstart(config(), [] {
+    freshstate();
+    return zinstallmain();
+  });
 }
 
 void cursorto(const char *name) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-// The whole file manager on the scripted front end, started from its entry
-// as a user starts it: drive C: over a temporary directory, an environment
-// and a starting argument.
+// The whole file manager (or its configuration program) on the scripted
+// front end, started from its entry as a user starts it: drive C: over a
+// temporary directory, an environment and a starting argument.
 struct zoltrun {
   hostdir c;                                              // drive C:
   std::vector<std::string> env = {"PATH=/usr/bin:/bin"};  // the host environment
@@ -23,6 +23,8 @@ struct zoltrun {
   void start(const char *arg = nullptr);
   // Starts zolt with an argument as the host shell gives it.
   void starthost(const char *arg);
+  // Starts the configuration program instead, in the same place.
+  void startinstall();
 
 private:
   std::vector<char *> envp;

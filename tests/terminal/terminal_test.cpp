@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 static const std::string zolt = ZOLT_BINARY;
+static const std::string zinstall = ZINSTALL_BINARY;
 
 // Runs zolt in an 80 x 25 pane from a shell that has printed a marker
 // line; the terminal front end logs every event it decodes to keys.log.
@@ -390,6 +391,60 @@ TEST(terminal, findandprint) {
   EXPECT_NE(printed.find("TARGET   TXT     1K"), std::string::npos) << printed;
   EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
   runcommand("rm -f " + prn);
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
+
+// A first configuration answered by keys in the real terminal: zinstall
+// draws on the visible screen, writes zolt.cnf, and zolt then starts with
+// it (white on blue) without asking for a configuration file.
+TEST(terminal, firstconfiguration) {
+  tmuxsession t(80, 25);
+  t.type("stty -g > before; " + zinstall + "; echo exit=$?");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("Normal foreground (text) color number [7]?")) << t.screen();
+  EXPECT_TRUE(t.waitfor("        0. black")) << t.screen();  // tabs as DOS expands them
+  t.type("71");
+  ASSERT_TRUE(t.waitfor("You want white text on a blue background [Y]?")) << t.screen();
+  t.type("y");
+  ASSERT_TRUE(t.waitfor("Reverse foreground (text) color number [0]?")) << t.screen();
+  for (int i = 0; i < 7; i++) t.send("Enter");  // reverse colours, flicker, sort key, locks
+  ASSERT_TRUE(t.waitfor("Would you like to use it with ZOLT [Y]?")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("Hit <ESC> or <RETURN> when you are satisfied")) << t.screen();
+  t.send("Up");
+  EXPECT_TRUE(t.waitfor("[ ↑↓ =  17   <-> =   8 ]")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("Do you want to use an Archive utility within ZOLT [Y]?")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("Command?")) << t.screen();
+  t.type("zip -q");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("1. Multiple files allowed")) << t.screen();
+  t.type("1");
+  for (const char *question : {"deArchive", "archive viewer", "editor", "file viewer",
+                               "EXTERNAL file finding", "print files"}) {
+    ASSERT_TRUE(t.waitfor(question)) << t.screen();
+    t.type("n");
+  }
+  ASSERT_TRUE(t.waitfor("Do you want to define or revise the action procedures [Y]?"))
+      << t.screen();
+  t.type("n");
+  ASSERT_TRUE(t.waitfor("Write the configuration file [Y]?")) << t.screen();
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("ZINSTALL complete.\nexit=0")) << t.screen();
+  EXPECT_EQ(runcommand("head -2 " + t.dir + "/zolt.cnf"),
+            "17,70,0,N,1,0,1,8,17\r\n2,0,1,,zip -q\r\n");
+  t.type("clear; stty -g > after; cmp before after && echo same-settings");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
+
+  t.type(zolt);
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
+  EXPECT_EQ(t.screen().find("Unable to find configuration file"), std::string::npos);
+  EXPECT_NE(t.capturewithattrs().find("44m"), std::string::npos);  // a blue background
   t.send("x");
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();
