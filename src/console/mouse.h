@@ -9,7 +9,7 @@ int mousereset();  // number of buttons, 0 when no driver answers
 void mouseshow();
 void mousehide();
 void mousestate(int *buttons, int *col, int *row);
-void mousewaitrelease();
+void mousewaitrelease();  // until every button is up, or a key is waiting
 void mousesetpos(int col, int row);
 void mousesetspeed(int h, int v);
 void mousesetpointer(int type, int screenmask, int cursormask);

@@ -20,6 +20,7 @@
 #include "ops/rename.h"
 #include "help.h"
 #include "leave.h"
+#include "mousepoll.h"
 #include "pane.h"
 #include "state.h"
 #include "tree/dirtree.h"
@@ -270,7 +271,10 @@ void mainloop() {
       tagged = filelist.taggedcount;
       showtagged();
     }
-    if (!keywaiting()) continue;  // the mouse is read here once it takes part
+    if (!keywaiting()) {
+      if (mousepresent) mousepoll();  // returns when the mouse state stops changing
+      continue;
+    }
     if (mousepresent && !pointerhidden) {
       mousehide();
       pointerhidden = 1;

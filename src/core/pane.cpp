@@ -18,10 +18,6 @@
 #include <cstdio>
 #include <cstring>
 
-constexpr int PANETOP = 5;      // screen row of pane row 0
-constexpr int PANEBOTTOM = 23;  // screen row of pane row 18
-constexpr int PANEROWS = 19;    // rows of a pane (a page)
-
 paneinfo filepane;              // the file pane (right)
 paneinfo treepane;              // the tree pane (left)
 painter treepainter = nullptr;  // the tree pane's painter; null until the tree is built

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+constexpr int PANETOP = 5;      // screen row of pane row 0
+constexpr int PANEBOTTOM = 23;  // screen row of pane row 18
+constexpr int PANEROWS = 19;    // rows of a pane (a page)
+
 struct paneinfo {
   int8_t cursor;    // cursor row within the pane, 0-18 (screen row 5 + cursor)
   uint8_t marker;   // row the markers were drawn on; 0xFF forces a redraw

@@ -37,6 +37,12 @@ namespace {
 
 constexpr int INBUFSIZE = 4096;
 constexpr size_t MAXPENDINGKEYS = 1024;  // typed ahead beyond the BIOS buffer; more are lost
+constexpr size_t MAXPENDINGMICE = 256;   // mouse states waiting to be read; later ones merge
+
+// A mouse state for the driver: the buttons (1 left, 2 right) and a cell.
+struct micestate {
+  int buttons, col, row;
+};
 
 struct terminalstate {
   termcaps caps;                     // what the terminal can show
@@ -58,6 +64,7 @@ struct terminalstate {
   std::chrono::steady_clock::time_point partialsince;  // when a partial sequence began
   bool partial;                                        // inbuf holds an incomplete sequence
   std::deque<termevent> keys;  // decoded keys waiting for room in the BIOS buffer
+  std::deque<micestate> mice;  // decoded mouse states, handed to the driver one per reading
   int mousebuttons;            // buttons the layer sees held: 1 left, 2 right, 4 middle
   std::chrono::steady_clock::time_point lastdraw;  // last time drawn (or the start)
 };
@@ -350,7 +357,26 @@ void render() {
   term.lastdraw = std::chrono::steady_clock::now();
 }
 
+// Queues the state of the held buttons with the pointer on a cell; beside
+// the screen the pointer stops at its edge.
+void queuemouse(int col, int row) {
+  int buttons = (term.mousebuttons & 1 ? 1 : 0) | (term.mousebuttons & 2 ? 2 : 0);
+  if (term.mousebuttons & 4) buttons = 3;  // the middle button counts as both
+  micestate m = {buttons, std::min(col, SCREENCOLS - 1), std::min(row, SCREENROWS - 1)};
+  if (!msd.seen) {  // the program is not reading the mouse now: only the latest state counts
+    term.mice.clear();
+    msdinput(m.buttons, m.col, m.row);
+  } else if (!term.mice.empty() && ((m.buttons == 0 && term.mice.back().buttons == 0) ||
+                                    term.mice.size() >= MAXPENDINGMICE)) {
+    term.mice.back() = m;  // moves without a button merge: only where the pointer ends matters
+  } else {
+    term.mice.push_back(m);
+  }
+}
+
 void takemouse(const termevent &ev) {
+  bool inside = ev.col < SCREENCOLS && ev.row < SCREENROWS;
+  if (!inside && ev.action == 0) return;  // a press beside the screen is no click on it
   int bit = ev.button == 0 ? 1 : ev.button == 2 ? 2 : ev.button == 1 ? 4 : 0;
   if (ev.button == 3)
     term.mousebuttons = 0;  // a report without a button: all are up
@@ -358,13 +384,18 @@ void takemouse(const termevent &ev) {
     term.mousebuttons |= bit;
   else if (ev.action == 1)
     term.mousebuttons &= ~bit;
-  int buttons = (term.mousebuttons & 1 ? 1 : 0) | (term.mousebuttons & 2 ? 2 : 0);
-  if (term.mousebuttons & 4) buttons = 3;  // the middle button counts as both
-  bool inside = ev.col < SCREENCOLS && ev.row < SCREENROWS;
-  if (inside)
-    msdinput(buttons, ev.col, ev.row);
-  else
-    msdinput(buttons, msd.x / 8, msd.y / 8);
+  queuemouse(ev.col, ev.row);  // releases beside the screen count
+}
+
+// Hands the driver the next mouse state each time the program has read the
+// one before, so that a press, a drag and a release that arrive together
+// are seen one after the other.
+void handmice() {
+  while (!term.mice.empty() && msd.seen) {
+    micestate m = term.mice.front();
+    term.mice.pop_front();
+    msdinput(m.buttons, m.col, m.row);
+  }
 }
 
 // With ZOLT_KEYLOG set, every decoded event is appended to that file, so
@@ -376,6 +407,7 @@ void logevent(const termevent &ev) {
   }();
   if (!log || ev.kind == TEVNONE) return;
   if (ev.kind == TEVKEY) fprintf(log, "key %d%s\n", ev.code, ev.extended ? " extended" : "");
+  if (ev.kind == TEVWHEEL) fprintf(log, "wheel %d %d %d\n", ev.code, ev.col, ev.row);
   if (ev.kind == TEVMOUSE)
     fprintf(log, "mouse %d %d %d %d\n", ev.button, ev.action, ev.col, ev.row);
   if (ev.kind == TEVSCROLLLOCK || ev.kind == TEVNUMLOCK)
@@ -390,6 +422,10 @@ void takeevent(const termevent &ev) {
     if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);
     break;
   case TEVMOUSE: takemouse(ev); break;
+  case TEVWHEEL:  // the pointer to the cell turned over, so that its pane becomes the active one
+    queuemouse(ev.col, ev.row);
+    if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);
+    break;
   case TEVSCROLLLOCK: kbdtogglelock(KBDSCROLLLOCK); break;
   case TEVNUMLOCK: kbdtogglelock(KBDNUMLOCK); break;
   default: break;
@@ -442,6 +478,7 @@ void decodeinput() {
   term.inlen -= used;
   while (!term.keys.empty() && kbdpush(term.keys.front().code, term.keys.front().extended))
     term.keys.pop_front();
+  handmice();
 }
 
 void drainsigpipe() {
@@ -550,6 +587,10 @@ void fetakeback() {
   term.inlen = 0;
   term.partial = false;
   term.keys.clear();
+  // Buttons released while the child had the terminal were never reported.
+  term.mice.clear();
+  term.mousebuttons = 0;
+  if (msd.tracked) msdinput(0, msd.hostcol, msd.hostrow);
   term.consolecol = 0;
   memcpy(term.consolesnap, vram, SCREENBYTES);
 }

@@ -177,9 +177,22 @@ static void decodekitty(const ctlseq *s, int mods, termevent *ev) {
   }
 }
 
+// The wheel: the PC mouse has none, so a turn up or down is the Up or Down
+// key at the cell turned over, as terminals scroll full-screen programs;
+// sideways turns and extra buttons are dropped. b: the button code with
+// its wheel bit (64); x and y from 1.
+static void wheelevent(int b, int x, int y, termevent *ev) {
+  if ((b & (64 | 128)) != 64 || (b & 3) > 1 || x < 1 || y < 1) return;
+  setkey(ev, navcodes[(b & 3) == 0 ? NKUP : NKDOWN][0], true);
+  ev->kind = TEVWHEEL;
+  ev->col = x - 1;
+  ev->row = y - 1;
+}
+
 // Mouse report in the X10 button byte form (also urxvt's decimal form):
-// cb without its offset of 32, x and y from 1. Wheel reports are dropped.
+// cb without its offset of 32, x and y from 1.
 static void x10mouseevent(int cb, int x, int y, termevent *ev) {
+  if (cb >= 0 && cb & 64) wheelevent(cb, x, y, ev);
   if (cb < 0 || x < 1 || y < 1 || cb & (64 | 128)) return;
   int button = cb & 3;
   int action = cb & 32 ? 2 : button == 3 ? 1 : 0;
@@ -187,9 +200,10 @@ static void x10mouseevent(int cb, int x, int y, termevent *ev) {
 }
 
 // Mouse report in the SGR form CSI < b ; x ; y M (press, motion) or m
-// (release). Wheel and extra-button reports are dropped.
+// (release); a wheel turn is a key.
 static void decodesgrmouse(const ctlseq *s, termevent *ev) {
   int b = s->field[0][0], x = s->field[1][0], y = s->field[2][0];
+  if (s->nfields == 3 && b >= 0 && b & 64 && s->fin == 'M') wheelevent(b, x, y, ev);
   if (s->nfields != 3 || b < 0 || x < 1 || y < 1 || b & (64 | 128)) return;
   int action = s->fin == 'm' ? 1 : b & 32 ? 2 : 0;
   setmouse(ev, b & 3, action, x, y);

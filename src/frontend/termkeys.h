@@ -3,15 +3,16 @@
 #pragma once
 #include <cstddef>
 
-enum termeventkind { TEVNONE, TEVKEY, TEVMOUSE, TEVSCROLLLOCK, TEVNUMLOCK };
+enum termeventkind { TEVNONE, TEVKEY, TEVMOUSE, TEVSCROLLLOCK, TEVNUMLOCK, TEVWHEEL };
 
 struct termevent {
-  int kind;       // termeventkind; TEVNONE: bytes dropped (unknown sequence, no PC code, wheel)
-  int code;       // TEVKEY: PC key code: a CP437 character, or an extended key's scan code + 128
-  bool extended;  // TEVKEY: true when code is scan code + 128
+  int kind;  // termeventkind; TEVNONE: bytes dropped (unknown sequence, no PC code)
+  int code;  // TEVKEY, TEVWHEEL: PC key code: a CP437 character, or an extended key's scan code +
+             // 128
+  bool extended;  // TEVKEY, TEVWHEEL: true when code is scan code + 128
   int button;     // TEVMOUSE: 0 left, 1 middle, 2 right, 3 none (report without a button)
   int action;     // TEVMOUSE: 0 press, 1 release, 2 motion
-  int col, row;   // TEVMOUSE: terminal cell, counted from 0
+  int col, row;   // TEVMOUSE, TEVWHEEL: terminal cell, counted from 0
 };
 
 // Decodes the first event at the front of buf[0..len). Returns the number of

@@ -43,6 +43,7 @@ void msdinput(int buttons, int col, int row) {
   msd.hostcol = col;
   msd.hostrow = row;
   if (buttons == msd.buttons && x == msd.x && y == msd.y && !moved) return;
+  if (buttons != msd.buttons || x / 8 != msd.x / 8 || y / 8 != msd.y / 8) msd.seen = false;
   msd.buttons = buttons;
   msd.x = x;
   msd.y = y;
@@ -88,6 +89,7 @@ void msdstate(int *buttons, int *x, int *y) {
   *buttons = msd.buttons;
   *x = msd.x;
   *y = msd.y;
+  msd.seen = true;
 }
 
 void msdsetpos(int x, int y) {
@@ -116,5 +118,6 @@ void msdpoweron(bool installed) {
   msd.cursormask = 0x7700;
   msd.hspeed = 8;
   msd.vspeed = 16;
+  msd.seen = true;
   stateasked = ~0UL;  // the first question never sleeps
 }

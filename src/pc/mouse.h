@@ -16,6 +16,7 @@ struct mousedriver {
   bool tracked;
   int hostcol, hostrow;
   int xrest, yrest;
+  bool seen;  // the program has read the state (function 3) since it last changed
 };
 
 extern mousedriver msd;  // the driver's state

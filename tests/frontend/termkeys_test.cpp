@@ -272,6 +272,26 @@ TEST(termkeys, partialsequences) {
   }
 }
 
+// The wheel has no PC meaning: up and down are the Up and Down keys, at
+// the cell turned over.
+TEST(termkeys, wheel) {
+  const struct {
+    std::string in;
+    int code, col, row;
+  } cases[] = {{"\x1b[<64;2;2M", 200, 1, 1},
+               {"\x1b[<65;30;9M", 208, 29, 8},
+               {"\x1b[M`!!", 200, 0, 0},
+               {"\x1b[Ma#$", 208, 2, 3}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(hex(c.in));
+    termevent ev;
+    EXPECT_EQ(decode(c.in, false, true, &ev), c.in.size());
+    EXPECT_TRUE(ev.kind == TEVWHEEL && ev.code == c.code && ev.extended);
+    EXPECT_EQ(ev.col, c.col);
+    EXPECT_EQ(ev.row, c.row);
+  }
+}
+
 // Terminal answers and keys without a PC code are consumed whole, so the key
 // after them decodes.
 TEST(termkeys, droppedsequences) {
@@ -306,9 +326,9 @@ TEST(termkeys, droppedsequences) {
       {"\x1b[57358u", true},
       {"\x1b[57361u", true},
       {"\x1b[1234567u", true},
-      {"\x1b[<64;2;2M", true},
-      {"\x1b[<65;2;2M", true},
-      {"\x1b[M`!!", true},
+      {"\x1b[<66;2;2M", true},  // the wheel sideways
+      {"\x1b[<64;2;2m", true},  // a wheel "release" some terminals send
+      {"\x1b[<128;2;2M", true},
       {"\x1b[<0;0;5M", true},
       {"\x1b"
        "9",

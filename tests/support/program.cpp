@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "console/inbox.h"
 #include "console/msgbox.h"
+#include "core/mousepoll.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
@@ -35,6 +36,7 @@ void freshstate() {
   shellreset();
   archivereset();
   findreset();
+  mousepollreset();
 }
 
 void freshprogram() {

@@ -449,3 +449,54 @@ TEST(terminal, firstconfiguration) {
   t.send("y");
   EXPECT_TRUE(t.waitprompt()) << t.screen();
 }
+
+// The row of the pane with its escape sequences, for the pointer's colours.
+static std::string rowwithattrs(tmuxsession &t, int row) {
+  std::string all = t.capturewithattrs();
+  size_t at = 0;
+  for (int r = 0; r < row && at != std::string::npos; r++) at = all.find('\n', at) + 1;
+  return all.substr(at, all.find('\n', at) - at);
+}
+
+// SGR mouse reports to the real binary: a press and release sent together
+// tag a file, a middle click enters a directory, the pointer is drawn
+// where the mouse is and goes with a key; a flood of motion reports and
+// reports beside the screen leave it answering at once.
+TEST(terminal, mouse) {
+  tmuxsession t(80, 25);
+  runcommand("cd " + t.dir + " && mkdir aadir && printf 1 > ab.txt && printf 2 > ac.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  ASSERT_TRUE(t.waitfor("║►AADIR")) << t.screen();
+  t.sendbytes("\x1b[<0;41;7M\x1b[<0;41;7m");  // AB.TXT on screen row 6
+  EXPECT_TRUE(t.waitfor("  1 Tagged, 1")) << t.screen();
+
+  for (int chunk = 0; chunk < 15; chunk++) {  // 3000 motion reports
+    std::string flood;
+    for (int i = 0; i < 200; i++)
+      flood += "\x1b[<35;" + std::to_string(36 + i % 40) + ";" + std::to_string(6 + i % 15) + "M";
+    t.sendbytes(flood);
+  }
+  t.sendbytes("\x1b[<35;300;300M\x1b[<0;300;300M\x1b[<0;300;300m");  // beside the screen: no click
+  t.sendbytes("\x1b[<0;41;8m");                                      // a release never pressed
+  t.sendbytes("\x1b[<0;41;8M\x1b[<0;41;8m");                         // AC.TXT
+  EXPECT_TRUE(t.waitfor("  2 Tagged, 2")) << t.screen();
+
+  t.sendbytes("\x1b[<35;61;13M");
+  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") == std::string::npos; i++)
+    usleep(30000);
+  EXPECT_NE(rowwithattrs(t, 12).find("47m"), std::string::npos) << rowwithattrs(t, 12);
+  t.type(".");  // a key: the pointer goes
+  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") != std::string::npos; i++)
+    usleep(30000);
+  EXPECT_EQ(rowwithattrs(t, 12).find("47m"), std::string::npos) << rowwithattrs(t, 12);
+
+  t.sendbytes("\x1b[<1;41;6M\x1b[<1;41;6m");  // the middle button on AADIR: both buttons
+  EXPECT_TRUE(t.waitfor("[ C:\\AADIR\\*.* ]")) << t.screen();
+  t.sendbytes("\x1b[<65;50;10M");  // the wheel down: the Down key
+  EXPECT_TRUE(t.waitfor("║►<parent>")) << t.screen();
+  t.sendbytes("\x1b[<64;10;10M");  // over the tree: its pane becomes the active one
+  EXPECT_TRUE(t.waitfor("╠══════")) << t.screen();
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
