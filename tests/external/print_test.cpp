@@ -6,7 +6,6 @@
 #include "support/script.h"
 #include "support/zoltrun.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -32,15 +31,8 @@ struct printfixture {
     setxattr((z.c / "dir/hid.txt").c_str(), "user.DOSATTRIB", "0x2", 3, 0);
     chmod((z.c / "dir/hid.txt").c_str(), 0444);
     for (const char *p : {"dir/a.txt", "dir/hid.txt", "dir/sub", "dir", "zolt.cnf", ""})
-      settime(z.c / p);
+      stamp(z.c / p);
     z.drives = "C=" + z.c.path + ":LABEL";
-  }
-  static void settime(const std::string &path) {
-    struct tm tm = {};
-    tm.tm_year = 90, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 14, tm.tm_min = 45;
-    tm.tm_isdst = -1;
-    struct timespec t[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
-    utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW);
   }
   // What the printer got so far; the job ends when the program waits.
   std::string printed() { return printer.exists("prn.txt") ? printer.read("prn.txt") : ""; }

@@ -28,13 +28,14 @@ std::string mtime(const std::string &path) {
   return text;
 }
 
-// A file with a known modification time: 1990-06-15 14:45:37 local.
-void stamp(const std::string &path) {
-  struct tm tm = {};
-  tm.tm_year = 90, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 14, tm.tm_min = 45, tm.tm_sec = 37;
-  tm.tm_isdst = -1;
-  struct timespec ts[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
-  utimensat(AT_FDCWD, path.c_str(), ts, 0);
+// Starts zolt beside A.TXT of a known time (1990-06-15 14:45:37), the
+// cursor on it.
+void startonstampedfile(zoltrun &z) {
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("a.txt", "a");
+  stamp(z.c / "a.txt");
+  z.start();
+  cursorto("A.TXT");
 }
 
 }  // namespace
@@ -58,11 +59,7 @@ TEST(dates, newdatevalidation) {
   };
   for (auto &r : rows) {
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
-    z.c.file("a.txt", "a");
-    stamp(z.c / "a.txt");
-    z.start();
-    cursorto("A.TXT");
+    startonstampedfile(z);
     scriptkey(KEYF9);
     EXPECT_TRUE(shows("Enter a new date for A.TXT in the form MM/DD/YY")) << screendump();
     scripttype(r.typed);
@@ -96,11 +93,7 @@ TEST(dates, newtimevalidation) {
   };
   for (auto &r : rows) {
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
-    z.c.file("a.txt", "a");
-    stamp(z.c / "a.txt");
-    z.start();
-    cursorto("A.TXT");
+    startonstampedfile(z);
     scriptkey(KEYF10);
     scripttype(r.typed);
     scriptkey(KEYENTER);

@@ -2,6 +2,9 @@
 #include "support/hostdir.h"
 
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,4 +57,12 @@ hostvar::~hostvar() {
     setenv(name.c_str(), old.c_str(), 1);
   else
     unsetenv(name.c_str());
+}
+
+void stamp(const std::string &path) {
+  struct tm tm = {};
+  tm.tm_year = 90, tm.tm_mon = 5, tm.tm_mday = 15, tm.tm_hour = 14, tm.tm_min = 45, tm.tm_sec = 37;
+  tm.tm_isdst = -1;
+  struct timespec ts[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+  utimensat(AT_FDCWD, path.c_str(), ts, AT_SYMLINK_NOFOLLOW);
 }

@@ -16,6 +16,10 @@ struct hostdir {
   std::string operator/(const std::string &rel) const { return path + "/" + rel; }
 };
 
+// Gives a host file or directory (not a link's target) a known modification
+// time: 1990-06-15 14:45:37 local.
+void stamp(const std::string &path);
+
 // Sets a variable of the test process's own environment (unsets it for a
 // null value) and puts it back on destruction. The stand-in reads its own
 // settings (ZOLT_PRINTER, ZOLT_CWD_FILE) from there.
