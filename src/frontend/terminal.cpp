@@ -144,6 +144,7 @@ void readsize() {
 }
 
 void fatalsignal(int sig) {
+  if (pcfatalhook) pcfatalhook();
   restoreterminal();
   signal(sig, SIG_DFL);
   raise(sig);

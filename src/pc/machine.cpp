@@ -8,10 +8,12 @@
 
 unsigned long pcinputgen;  // input events delivered so far
 void (*pcidlehook)();      // the idle interrupt's handler, or null
+void (*pcfatalhook)();     // DOS's clean-up before a fatal signal ends the process, or null
 
 void machinereset(const machineconfig &cfg) {
   pcinputgen = 0;
   pcidlehook = nullptr;
+  pcfatalhook = nullptr;
   screenreset(cfg.mono);
   kbdreset();
   msdpoweron(cfg.mouse);

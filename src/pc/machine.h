@@ -19,6 +19,12 @@ extern unsigned long pcinputgen;
 // input. DOS hooks it to end a printer job; null when nothing is hooked.
 extern void (*pcidlehook)();
 
+// Called by the front end when a fatal signal is about to end the process:
+// DOS removes the files it was still writing under temporary names. Runs
+// inside a signal handler, so it does only async-signal-safe things; null
+// when nothing is hooked.
+extern void (*pcfatalhook)();
+
 // Called by an input query (key waiting? mouse state?) that found nothing
 // new. When the same query found nothing before (*lastasked) and no event
 // has arrived since, the program is polling: the idle interrupt runs, and
