@@ -93,6 +93,10 @@ static int dosattrstore(const std::string &hostpath, int value) {
   return setxattr(hostpath.c_str(), XATTRNAME, text, (size_t)len, 0);
 }
 
+// The kernel lets the owner of a file change its extended attributes only
+// while the file is writable: clearing read-only gives the write
+// permission before the attribute is written, setting it takes the
+// permission away after. On a failure the other half is undone.
 int doswriteattr(const std::string &hostpath, int attr) {
   struct stat st;
   if (stat(hostpath.c_str(), &st) != 0) return DOSEACCESS;
@@ -107,10 +111,15 @@ int doswriteattr(const std::string &hostpath, int attr) {
   bool needed = found == XVALUE ? value != (int)old
                 : isdir         ? want != 0
                                 : (want & ~DOSARDONLY) != DOSAARCHIVE;
-  if (needed && dosattrstore(hostpath, value) != 0) return DOSEACCESS;
-  if (isdir) return 0;
-  mode_t mode = dosattrmode(st.st_mode & 07777, attr & DOSARDONLY);
-  if (mode == (st.st_mode & 07777) || chmod(hostpath.c_str(), mode) == 0) return 0;
+  mode_t was = st.st_mode & 07777;
+  mode_t mode = isdir ? was : dosattrmode(was, attr & DOSARDONLY);
+  bool writablefirst = (mode & S_IWUSR) && !(was & S_IWUSR);
+  if (writablefirst && chmod(hostpath.c_str(), mode) != 0) return DOSEACCESS;
+  if (needed && dosattrstore(hostpath, value) != 0) {
+    if (writablefirst) chmod(hostpath.c_str(), was);
+    return DOSEACCESS;
+  }
+  if (writablefirst || mode == was || chmod(hostpath.c_str(), mode) == 0) return 0;
   if (needed) dosattrstore(hostpath, found == XVALUE ? (int)old : -1);  // nothing half-done
   return DOSEACCESS;
 }

@@ -75,10 +75,12 @@ int caseform(const char *s) {
 }
 
 // Which of the plain names that differ only in case keeps the plain name:
-// the all-lower-case one, else the all-upper-case one, else the byte-wise
-// smallest.
+// the all-upper-case one, which is the DOS name itself (so that the DOS
+// name and the exact host name never mean two files), else the
+// all-lower-case one, else the byte-wise smallest.
 bool beatscase(const char *a, const char *b) {
-  int fa = caseform(a), fb = caseform(b);
+  static const int rank[3] = {1, 0, 2};  // by caseform: upper, lower, mixed
+  int fa = rank[caseform(a)], fb = rank[caseform(b)];
   if (fa != fb) return fa < fb;
   return strcmp(a, b) < 0;
 }
@@ -173,11 +175,28 @@ std::vector<dosentry *> plainnames(dosdirtable *table) {
   return needy;
 }
 
+// The host names of a table in upper case: an alias never equals one of
+// them but its own entry's, so that a name typed as the host has it never
+// reaches another file.
+std::unordered_set<std::string> hostnamesupper(const dosdirtable *table) {
+  std::unordered_set<std::string> names;
+  names.reserve(table->entries.size());
+  for (const dosentry &e : table->entries) names.insert(upper(e.host));
+  return names;
+}
+
 // Gives aliases to the names that need them, in host byte order, keeping
-// those the previous table of the directory gave.
-void assignaliases(const dosdirtable *previous, std::vector<dosentry *> &needy) {
+// those the previous table of the directory gave while no host name has
+// come to equal them.
+void assignaliases(const dosdirtable *table, const dosdirtable *previous,
+                   std::vector<dosentry *> &needy) {
   auto byhost = [](const dosentry *a, const dosentry *b) { return strcmp(a->host, b->host) < 0; };
   std::sort(needy.begin(), needy.end(), byhost);
+  std::unordered_set<std::string> hosts = hostnamesupper(table);
+  // True when alias would equal the host name of another entry than e.
+  auto clashes = [&](const dosentry *e, const std::string &alias) {
+    return hosts.count(alias) && alias != upper(e->host);
+  };
   std::vector<const dosentry *> known;  // the previous table's aliases, by host name
   if (previous)
     for (const dosentry &e : previous->entries)
@@ -191,7 +210,8 @@ void assignaliases(const dosdirtable *previous, std::vector<dosentry *> &needy) 
   auto k = known.begin();
   for (dosentry *e : needy) {
     while (k != known.end() && strcmp((*k)->host, e->host) < 0) ++k;
-    if (k != known.end() && !strcmp((*k)->host, e->host) && !taken.count((*k)->dos)) {
+    if (k != known.end() && !strcmp((*k)->host, e->host) && !taken.count((*k)->dos) &&
+        !clashes(e, (*k)->dos)) {
       setdos(e, (*k)->dos);
       taken.insert(e->dos);
     } else {
@@ -214,7 +234,7 @@ void assignaliases(const dosdirtable *previous, std::vector<dosentry *> &needy) 
       }
       alias = formalias(base, ext, n);
       next = n + 1;
-      if (taken.empty() || !taken.count(alias)) break;
+      if ((taken.empty() || !taken.count(alias)) && !clashes(e, alias)) break;
       n++;
     }
     setdos(e, alias);
@@ -226,7 +246,7 @@ bool buildtable(const std::string &hostdir, const dosdirtable *previous, dosdirt
                 int *err) {
   if (!readnames(hostdir, table, err)) return false;
   std::vector<dosentry *> needy = plainnames(table);
-  assignaliases(previous, needy);
+  assignaliases(table, previous, needy);
   std::sort(table->entries.begin(), table->entries.end(),
             [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
   return true;
@@ -292,18 +312,24 @@ const dosdirtable *dosnametablekept(const std::string &hostdir) {
   return dosnametable(hostdir, &err);
 }
 
+// An exact host name always means its entry. A name that is exactly some
+// entry's DOS name is that entry: another entry whose host name it is
+// would have it as its DOS name (an all-upper-case plain host name keeps
+// its DOS name, and no alias equals another entry's host name). Then a
+// host name as given, then the DOS name and the host name without regard
+// to case.
 const dosentry *doslookup(const dosdirtable *table, const char *name) {
   std::string want = upper(name);
   auto it = std::lower_bound(
       table->entries.begin(), table->entries.end(), want,
       [](const dosentry &e, const std::string &w) { return strcmp(e.dos, w.c_str()) < 0; });
-  if (it != table->entries.end() && want == it->dos) return &*it;
-  const dosentry *caseless = nullptr;
-  for (const dosentry &e : table->entries) {
-    if (!strcmp(e.host, name)) return &e;
-    if (!caseless && strcasecmp(e.host, name) == 0) caseless = &e;
-  }
-  return caseless;
+  bool dosmatch = it != table->entries.end() && want == it->dos;
+  if (dosmatch && !strcmp(name, it->dos)) return &*it;
+  if (const dosentry *e = doslookuphost(table, name)) return e;
+  if (dosmatch) return &*it;
+  for (const dosentry &e : table->entries)
+    if (strcasecmp(e.host, name) == 0) return &e;
+  return nullptr;
 }
 
 const dosentry *doslookuphost(const dosdirtable *table, const std::string &host) {

@@ -5,11 +5,13 @@
 // A host name is its own DOS name (upper-cased) when it is plain: ASCII,
 // at most one dot, a base of 1-8 and an extension of 0-3 characters from
 // A-Z a-z 0-9 _ -, not starting with '.' or '-', and no device name. Of
-// plain names that differ only in case, the all-lower-case one keeps the
-// name (else the all-upper-case one, else the byte-wise smallest). Every
-// other name gets an alias BASE~N.EXT; the names needing aliases are
-// numbered in host byte order, and an alias once given stays with its file
-// for the rest of the run.
+// plain names that differ only in case, the all-upper-case one keeps the
+// name (else the all-lower-case one, else the byte-wise smallest). Every
+// other name gets an alias BASE~N.EXT that is no other entry's host name in
+// any letter case; the names needing aliases are numbered in host byte
+// order, and an alias once given stays with its file for the rest of the
+// run while no new host name takes it. Looking a name up, an exact host
+// name always means that entry.
 #pragma once
 
 #include <deque>
@@ -46,7 +48,8 @@ const dosdirtable *dosnametable(const std::string &hostdir, int *err,
 // directory cannot be read.
 const dosdirtable *dosnametablekept(const std::string &hostdir);
 
-// Finds a name (DOS name or host name, without regard to case) in a table.
+// Finds a name in a table: an exact host name or DOS name first, then
+// either without regard to case.
 const dosentry *doslookup(const dosdirtable *table, const char *name);
 
 // Finds an entry by its exact host name.

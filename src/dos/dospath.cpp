@@ -125,30 +125,45 @@ struct dosstep {
   struct stat st;
 };
 
-// Looks up a plain DOS name without reading the directory: a host entry
-// named as the name in lower case, else in upper case, is the one that
-// keeps it (it wins its case group). Returns 0 with the entry, or
+// Whether a host entry exists: 1 yes (st filled), 0 no, -1 the host
+// cannot tell.
+static int hostentry(const std::string &path, struct stat *st) {
+  if (lstat(path.c_str(), st) == 0) return 1;
+  return errno == ENOENT ? 0 : -1;
+}
+
+// Looks up a plain name in upper or lower case without reading the
+// directory. An all-upper-case host name keeps its name as the DOS name,
+// else an all-lower-case one does; and a name as given always means the
+// host entry of exactly that name. Returns 0 with the entry, or
 // DOSENOFILE when the directory has to be read to know (a link, a name in
-// mixed case, no such entry).
+// mixed case, a lower-case host name whose DOS name is an alias, no such
+// entry).
 static int stepplain(const std::string &hostdir, const std::string &part, dosstep *step) {
   if (!dosplainname(part.c_str())) return DOSENOFILE;
   std::string lower = part, upper = part;
   for (char &c : lower) c = (char)tolower((unsigned char)c);
   for (char &c : upper) c = (char)toupper((unsigned char)c);
-  for (const std::string *name : {&lower, &upper}) {
-    std::string path = joinhost(hostdir, *name);
-    if (lstat(path.c_str(), &step->st) != 0) {
-      if (errno != ENOENT) return DOSENOFILE;
-      continue;
-    }
-    if (S_ISLNK(step->st.st_mode)) return DOSENOFILE;
-    step->hostpath = path;
-    step->dosbase = upper;
-    step->isdir = S_ISDIR(step->st.st_mode);
-    step->statknown = true;
-    return 0;
+  if (part != upper && part != lower) return DOSENOFILE;
+  std::string upperpath = joinhost(hostdir, upper), lowerpath = joinhost(hostdir, lower);
+  struct stat st;
+  int hasupper = upper == lower ? 0 : hostentry(upperpath, &st);
+  int haslower = hostentry(lowerpath, &step->st);
+  if (hasupper < 0 || haslower < 0) return DOSENOFILE;
+  if (part == lower && haslower && hasupper) return DOSENOFILE;  // lower's DOS name is an alias
+  if (hasupper && (part == upper || !haslower)) {
+    step->st = st;
+    step->hostpath = upperpath;
+  } else if (haslower) {
+    step->hostpath = lowerpath;
+  } else {
+    return DOSENOFILE;
   }
-  return DOSENOFILE;
+  if (S_ISLNK(step->st.st_mode)) return DOSENOFILE;
+  step->dosbase = upper;
+  step->isdir = S_ISDIR(step->st.st_mode);
+  step->statknown = true;
+  return 0;
 }
 
 // Looks up one component in a host directory. Returns 0 with what was

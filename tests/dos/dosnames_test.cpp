@@ -59,17 +59,49 @@ TEST(dosnames, plainnamesandaliases) {
 TEST(dosnames, casegroupsandcollisions) {
   hostdir h;
   for (const char *n :
-       {"Notes.txt", "NOTES.TXT", "notes.txt", "README", "ReadMe", "longname1.c", "longname2.c"})
+       {"Notes.txt", "NOTES.TXT", "notes.txt", "readme", "ReadMe", "longname1.c", "longname2.c"})
     h.file(n);
   pcreset(drivec(h));
   auto m = names(h.path);
-  EXPECT_EQ(m["notes.txt"], "NOTES.TXT");  // the all-lower-case name keeps the plain name
-  EXPECT_EQ(m["NOTES.TXT"], "NOTES~1.TXT");
-  EXPECT_EQ(m["Notes.txt"], "NOTES~2.TXT");
-  EXPECT_EQ(m["README"], "README");  // else the all-upper-case one
+  EXPECT_EQ(m["NOTES.TXT"], "NOTES.TXT");  // the all-upper-case name keeps the plain name
+  EXPECT_EQ(m["Notes.txt"], "NOTES~1.TXT");
+  EXPECT_EQ(m["notes.txt"], "NOTES~2.TXT");
+  EXPECT_EQ(m["readme"], "README");  // else the all-lower-case one
   EXPECT_EQ(m["ReadMe"], "README~1");
   EXPECT_EQ(m["longname1.c"], "LONGNA~1.C");
   EXPECT_EQ(m["longname2.c"], "LONGNA~2.C");
+}
+
+// A host name as given always means that file, and no alias is another
+// file's host name in some letter case, so a typed name never reaches
+// another file.
+TEST(dosnames, exacthostnameswinoveraliases) {
+  hostdir h;
+  const char *hosts[] = {"readme.txt", "README.TXT", "Readme.Txt", "readme~1.txt"};
+  for (const char *n : hosts) h.file(n, n);
+  pcreset(drivec(h));
+  auto m = names(h.path);
+  EXPECT_EQ(m["README.TXT"], "README.TXT");
+  EXPECT_EQ(m["Readme.Txt"], "README~2.TXT");  // README~1.TXT is a host name here
+  EXPECT_EQ(m["readme.txt"], "README~3.TXT");
+  EXPECT_EQ(m["readme~1.txt"], "README~4.TXT");
+  const struct {
+    const char *typed, *host;
+  } rows[] = {
+      {"readme.txt", "readme.txt"},     {"README.TXT", "README.TXT"},
+      {"Readme.Txt", "Readme.Txt"},     {"readme~1.txt", "readme~1.txt"},
+      {"README~1.TXT", "readme~1.txt"}, {"rEADME.tXT", "README.TXT"},  // no exact one: the DOS name
+  };
+  for (auto &r : rows) {
+    dosname n;
+    ASSERT_EQ(dosresolve(r.typed, &n), 0) << r.typed;
+    EXPECT_EQ(n.hostpath, h / r.host) << r.typed;
+  }
+  for (auto &[host, dos] : m) {  // every DOS name reaches its own file
+    dosname n;
+    ASSERT_EQ(dosresolve(dos.c_str(), &n), 0) << dos;
+    EXPECT_EQ(n.hostpath, h / host) << dos;
+  }
 }
 
 TEST(dosnames, aliasesdonotdependonlistingorderandstay) {
