@@ -25,6 +25,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -619,6 +620,31 @@ int doschdir(const char *path) {
   if (dosresolve(path, &n) != 0 || !n.exists || !n.isdir) return DOSENOPATH;
   if (n.dospath.size() > DOSDIRMAX || !dosdirusable(n)) return DOSENOPATH;
   dosdrives[n.drive].cwd = n.dospath;
+  return 0;
+}
+
+// Mounts are told by the mount itself (statx's mount id and mount-root
+// attribute), not by the device number, which a bind mount shares with
+// its parent. A kernel without them gives the device instead, and a
+// mount root is then a directory on another device than its parent.
+int dosdirident(const char *path, dosdirid *id) {
+  dosname n;
+  if (dosresolve(path, &n) != 0 || !n.exists || !n.isdir) return DOSENOPATH;
+  struct statx sx;
+  if (statx(AT_FDCWD, n.hostpath.c_str(), 0, STATX_INO | STATX_MNT_ID, &sx) != 0 ||
+      !S_ISDIR(sx.stx_mode))
+    return DOSENOPATH;
+  id->dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id->ino = sx.stx_ino;
+  id->linked = n.linked;
+  id->mount = sx.stx_mask & STATX_MNT_ID ? sx.stx_mnt_id : id->dev;
+  if (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) {
+    id->mountroot = (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  } else {
+    struct stat parent;
+    id->mountroot =
+        stat(dosparentdir(n.hostpath).c_str(), &parent) == 0 && parent.st_dev != id->dev;
+  }
   return 0;
 }
 

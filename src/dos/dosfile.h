@@ -28,6 +28,16 @@ int doschdir(const char *path);                               // 3Bh
 // every name that reaches the same host entry (an alias or the host name,
 // another drive letter over the same directory). out: DOSPATHMAX bytes.
 int dostruename(const char *path, char *out);
+// The identity of a directory on the host, a service of this DOS's own:
+// commands that remove whole trees use it to stay on one mount and never
+// follow a link. Returns 0, or DOSENOPATH when path names no directory.
+struct dosdirid {
+  uint64_t mount;  // the host mount the directory lies on
+  uint64_t dev, ino;
+  bool mountroot;  // the directory is the root of a mount (bind mounts included)
+  bool linked;     // a symbolic link was followed to reach it (the last step included)
+};
+int dosdirident(const char *path, dosdirid *id);
 int dosgetcwd(int drive, char *buf);  // 47h: drive 0 current, 1 A; DOSDIRMAX bytes, no leading '\\'
 int dosgetattr(const char *path, int *attr);  // 4300h
 int dossetattr(const char *path, int attr);   // 4301h

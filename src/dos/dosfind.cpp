@@ -121,8 +121,7 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
     if (!dosfcbmatch(fcb, s->tmpl)) continue;
     std::string path = hostdir == "/" ? "/" + std::string(it->host) : hostdir + "/" + it->host;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;         // gone meanwhile
-    if (dirsonly && st.st_dev != table->dev) continue;  // another file system mounted here
+    if (stat(path.c_str(), &st) != 0) continue;  // gone meanwhile
     int attr = dosreadattr(path, st, it->dotfile);
     if (!maskadmits(attr, s->mask)) continue;
     fillrecord(attr, st, it->dos);

@@ -19,9 +19,9 @@ static_assert(sizeof(dosfindrec) == 43);
 
 // A search mask with bit 0x40 set and bit 0x80 clear (bits DOS itself
 // passes over) asks for the subdirectories only: the host's own
-// directories on the same file system, not links to them nor other file
-// systems mounted there, the rest passed over by their type without asking
-// the host about the other entries, and without "." and "..". A DOS that
+// directories (mounted ones included), not links to them, the rest passed
+// over by their type without asking the host about the other entries, and
+// without "." and "..". A DOS that
 // does not know the bit returns everything, so a caller still checks the
 // directory bit and the dots.
 constexpr int DOSFINDDIRSMASK = 0xC0, DOSFINDDIRS = 0x40;

@@ -122,6 +122,7 @@ static std::string dostruncate(const std::string &name) {
 struct dosstep {
   std::string hostpath, dosbase;
   bool isdir = false, statknown = false;
+  bool link = false;  // the entry is a symbolic link (within the drive)
   struct stat st;
 };
 
@@ -183,6 +184,7 @@ static int stepinto(const dosdrive &d, const std::string &hostdir, const std::st
   step->isdir = e->isdir;
   step->statknown = false;
   if (!e->link) return 0;
+  step->link = true;
   // A link checked when the table was read may have been replaced since.
   step->statknown = stat(step->hostpath.c_str(), &step->st) == 0;
   step->isdir = step->statknown && S_ISDIR(step->st.st_mode);
@@ -214,6 +216,7 @@ static int newentry(const std::string &hostdir, const std::string &given, dosnam
 namespace {
 struct resolveddir {
   std::string hostpath, dospath, dosbase;
+  bool linked;
   dev_t dev;
   ino_t ino;
 };
@@ -245,6 +248,7 @@ static size_t resolvefromcache(int drive, const std::vector<std::string> &parts,
     out->hostpath = r.hostpath;
     out->dospath = r.dospath;
     out->dosbase = r.dosbase;
+    out->linked = r.linked;
     out->st = st;
     out->statknown = true;
     return k;
@@ -257,8 +261,8 @@ static void resolveremember(int drive, const std::vector<std::string> &parts, do
   if (!n->statknown) n->statknown = stat(n->hostpath.c_str(), &n->st) == 0;
   if (!n->statknown) return;
   if (resolved.size() >= RESOLVEDMAX) resolved.clear();
-  resolved[resolvekey(drive, parts, parts.size())] = {n->hostpath, n->dospath, n->dosbase,
-                                                      n->st.st_dev, n->st.st_ino};
+  resolved[resolvekey(drive, parts, parts.size())] = {n->hostpath, n->dospath,   n->dosbase,
+                                                      n->linked,   n->st.st_dev, n->st.st_ino};
 }
 
 int dosresolve(const char *path, dosname *out) {
@@ -277,6 +281,7 @@ int dosresolve(const char *path, dosname *out) {
   out->exists = true;
   out->isdir = true;
   out->statknown = false;
+  out->linked = false;
   size_t i = resolvefromcache(drive, parts, out);
   bool walked = i < parts.size();
   for (; i < parts.size(); i++) {
@@ -295,6 +300,7 @@ int dosresolve(const char *path, dosname *out) {
     out->dosbase = step.dosbase;
     out->dospath += "\\" + step.dosbase;
     out->statknown = step.statknown;
+    out->linked |= step.link;
     if (step.statknown) out->st = step.st;
   }
   if (walked && out->isdir) resolveremember(drive, parts, out);

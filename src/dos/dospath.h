@@ -42,6 +42,7 @@ struct dosname {
   std::string dosbase;   // last component as a DOS name ("NAME.EXT"; "" for the root)
   bool exists;           // the last component exists on the host
   bool isdir;            // ... and is a directory
+  bool linked;           // a symbolic link (within the drive) was followed on the way
   bool statknown;        // st holds the host's stat of it (asked on the way)
   struct stat st;
 };

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
+#include <utility>
 
 dirinfo *dirtree[TREEMAX];  // the nodes; 0 is the root, up to treepane.last
 int curnode = NOCURNODE;    // index of the current directory's node, or NOCURNODE
@@ -68,9 +70,26 @@ static int treeaddnode(const char *dirpath, const char *name, int depth, int nex
 // meanwhile) is ordinary here: its node stays, without a subtree. Each
 // level's search lives in its own record, so it goes on even when the
 // directory above could not be entered again.
+// The directories a scan has looked into, by device and inode: a directory
+// met again (a bind mount of one already in the tree, of an ancestor
+// above all) stays a node without a second subtree, so no mount loops.
+static std::set<std::pair<uint64_t, uint64_t>> treescanned;
+
+// True when the current directory was scanned before in this scan;
+// otherwise remembers it.
+static bool treeseen() {
+  dosdirid id;
+  if (dosdirident(".", &id) != 0) return false;
+  return !treescanned.insert({id.dev, id.ino}).second;
+}
+
 int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
   if (next >= TREEMAX) return TREEFULL;
   if (doschdir(dirpath) != 0) return next;
+  if (treeseen()) {
+    doschdir(returnpath);
+    return next;
+  }
   findrecord rec;  // this level's own search, untouched by the deeper ones
   for (int rc = findfirst("*.*", SCANMASK, &rec); rc == 0; rc = findnext(&rec)) {
     if (rec.name[0] == '.' || !(rec.attr & DOSADIR)) continue;
@@ -255,7 +274,9 @@ void loadtree() {
   if (readtreefile() != 0) {  // no cache file: scan the drive
     winputs(mainwindow, 10, 3, "Scanning subdirectories...", settings.normal | 0x08);
     treemakeroot();
+    treescanned.clear();
     int next = scandir(curpath, dirtree[0]->path, 1, 1);
+    treescanned.clear();
     treepane.last = (uint16_t)(next == TREEFULL ? TREEMAX - 1 : next - 1);
     sorttree();
     treelines();

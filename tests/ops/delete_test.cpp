@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/mount.h>
@@ -36,6 +38,33 @@ std::string treepaths() {
   for (int i = 0; i <= 149 && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
   return all;
 }
+
+// Every entry below a host directory with the contents of its files, to
+// compare a tree before and after.
+std::map<std::string, std::string> snapshot(const std::string &dir) {
+  std::map<std::string, std::string> all;
+  for (auto &e : std::filesystem::recursive_directory_iterator(dir)) {
+    std::string rel = e.path().string().substr(dir.size());
+    if (e.is_symlink() || !e.is_regular_file()) {
+      all[rel] = e.is_directory() ? "<dir>" : "<other>";
+      continue;
+    }
+    std::ifstream in(e.path(), std::ios::binary);
+    all[rel] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return all;
+}
+
+// A mount made for a test, undone at the end.
+struct testmount {
+  std::string at;
+  bool ok;
+  testmount(const std::string &where, const char *source, const char *type, unsigned long flags)
+      : at(where), ok(mount(source, where.c_str(), type, flags, "size=1m") == 0) {}
+  ~testmount() {
+    if (ok) umount2(at.c_str(), MNT_DETACH);
+  }
+};
 
 }  // namespace
 
@@ -153,34 +182,76 @@ TEST(zap, directorytrees) {
 }
 
 // A zap that stops part-way (a file system mounted inside, where mounting
-// is allowed): the message, and tree, cache file, list and current
-// directory agree with the disk again; the other file system is untouched.
+// is allowed): what was removed before stays removed, the message, and
+// tree, cache file, list and current directory agree with the disk again;
+// the other file system is untouched.
 TEST(zap, stopspartway) {
   zoltrun z;
   z.c.file("zolt.cnf", CONFIG);
   z.c.file("top/a/file.txt", "a");
-  z.c.dir("top/mnt");
+  z.c.dir("top/a/mnt");
+  z.c.file("top/b/file.txt", "b");
   for (const char *d : {"x1", "x2", "x3", "x4"}) z.c.dir(d);
-  if (mount("tmpfs", (z.c / "top/mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
-    GTEST_SKIP() << "cannot mount a file system here";
-  z.c.file("top/mnt/other.txt", "other file system");
+  testmount m(z.c / "top/a/mnt", "tmpfs", "tmpfs", 0);
+  if (!m.ok) GTEST_SKIP() << "cannot mount a file system here";
+  z.c.file("top/a/mnt/other.txt", "other file system");
   z.env.push_back("ZOLTDIR=" + z.c.path);
-  z.start("\\TOP\\A");
+  z.start("\\TOP\\B");
   treeto("\\TOP");
   scriptkey('d');
   scriptkey('y');
   scriptkey('y');
   EXPECT_TRUE(shows("An error occurred while I was trying to Zap this directory")) << screendump();
   scriptkey(KEYENTER);
-  EXPECT_EQ(z.c.read("top/mnt/other.txt"), "other file system");
-  EXPECT_FALSE(z.c.exists("top/a"));
-  EXPECT_STREQ(curpath, "\\TOP");  // the nearest directory that is still there
-  EXPECT_EQ(treepaths(), "\\ \\TOP \\X1 \\X2 \\X3 \\X4 ");
+  EXPECT_EQ(z.c.read("top/a/mnt/other.txt"), "other file system");
+  EXPECT_EQ(z.c.read("top/a/file.txt"), "a");  // the zap stopped before it
+  EXPECT_FALSE(z.c.exists("top/b"));           // removed before the zap met the mount
+  EXPECT_STREQ(curpath, "\\TOP");              // the nearest directory that is still there
+  EXPECT_EQ(treepaths(), "\\ \\TOP \\TOP\\A \\TOP\\A\\MNT \\X1 \\X2 \\X3 \\X4 ");
   std::string cache = z.c.read("zoltdirc.zlt");
-  EXPECT_EQ(cache.find("\\TOP\\A"), std::string::npos);
+  EXPECT_EQ(cache.find("\\TOP\\B"), std::string::npos);
   EXPECT_TRUE(shows("[ C:\\TOP\\*.* ]")) << screendump();
   scriptstop();
-  umount2((z.c / "top/mnt").c_str(), MNT_DETACH);
+}
+
+// Mounted directories are tree nodes, found by F, and a zap never reaches
+// into them: not into a bind mount of a directory outside the drive (same
+// file system, same device number), nor into another file system; a bind
+// mount of an ancestor is a node without a second copy of the tree.
+TEST(zap, neverintoanothermount) {
+  hostdir elsewhere;
+  elsewhere.file("precious.txt", "keep me");
+  elsewhere.file("deep/er.txt", "and me");
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zapme/a/file.txt", "a");
+  z.c.dir("zapme/bind");
+  z.c.dir("zapme/small");
+  z.c.dir("loop");
+  testmount bind(z.c / "zapme/bind", elsewhere.path.c_str(), nullptr, MS_BIND);
+  testmount small(z.c / "zapme/small", "tmpfs", "tmpfs", 0);
+  testmount loop(z.c / "loop", z.c.path.c_str(), nullptr, MS_BIND);
+  if (!bind.ok || !small.ok || !loop.ok) GTEST_SKIP() << "cannot mount a file system here";
+  z.c.file("zapme/small/inside.txt", "tmpfs");
+  auto before = snapshot(elsewhere.path);
+  z.start();
+  EXPECT_EQ(treepaths(), "\\ \\LOOP \\ZAPME \\ZAPME\\A \\ZAPME\\BIND \\ZAPME\\BIND\\DEEP "
+                         "\\ZAPME\\SMALL ");
+  scriptkey('f');
+  scripttype("INSIDE.TXT");
+  scriptkey(KEYENTER);
+  EXPECT_TRUE(shows("INSIDE.TXT was found in \\ZAPME\\SMALL")) << screendump();
+  scriptkey('q');
+  scriptkey(KEYENTER);
+  treeto("\\ZAPME");
+  scriptkey('d');
+  scriptkey('y');
+  scriptkey('y');
+  EXPECT_TRUE(shows("An error occurred while I was trying to Zap this directory")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_EQ(snapshot(elsewhere.path), before);
+  EXPECT_EQ(z.c.read("zapme/small/inside.txt"), "tmpfs");
+  scriptstop();
 }
 
 // Aliases of long host names: the file under the cursor is the one that
@@ -203,5 +274,33 @@ TEST(deletefiles, aliasesandvanishedfiles) {
   scriptkey('y');
   EXPECT_TRUE(scriptrunning());
   EXPECT_TRUE(shows("LONGNA~1 TXT")) << screendump();  // DOS refused: the entry stays
+  scriptstop();
+}
+
+// A tree read from the cache file may hold a directory that a link has
+// replaced since: the zap checks each directory on the disk before it
+// deletes anything there, so the link is never a way out of the tree.
+TEST(zap, staledirectoryreplacedbyalink) {
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("full/sub/old.txt", "o");
+  z.c.file("keep/precious.txt", "keep me");
+  for (const char *d : {"x1", "x2", "x3", "x4"}) z.c.dir(d);
+  z.env.push_back("ZOLTDIR=" + z.c.path);
+  z.start();
+  scriptkey('x');
+  scriptkey('y');
+  ASSERT_TRUE(z.c.exists("zoltdirc.zlt"));
+  std::filesystem::remove_all(z.c / "full/sub");
+  ASSERT_EQ(symlink("../keep", (z.c / "full/sub").c_str()), 0);
+  z.start();
+  EXPECT_TRUE(treepaths().find("\\FULL\\SUB") != std::string::npos) << treepaths();
+  treeto("\\FULL");
+  scriptkey('d');
+  scriptkey('y');
+  scriptkey('y');
+  EXPECT_TRUE(shows("An error occurred while I was trying to Zap this directory")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_EQ(z.c.read("keep/precious.txt"), "keep me");
   scriptstop();
 }
