@@ -39,6 +39,32 @@ static void putfile(const uint8_t *data, size_t size) {
   dosclose(handle);
 }
 
+// What every tree the reader accepts holds: the root first; then nodes in
+// the table's order, each one level below its parent and named as its
+// path's last component of 1 to 12 characters, none "." or "..".
+static void checktree() {
+  check(dirtree[0]->depth == 0 && !strcmp(dirtree[0]->path, "\\"), "the root is not first");
+  for (int i = 1; i <= treepane.last; i++) {
+    const dirinfo *node = dirtree[i];
+    check(treepathcmp(dirtree[i - 1]->path, node->path) < 0, "nodes out of order");
+    int parts = 0;
+    const char *last = node->path;
+    for (const char *p = node->path; *p; p++) {
+      if (*p != '\\') continue;
+      size_t len = strcspn(p + 1, "\\");
+      check(len >= 1 && len <= 12, "a path component of a bad length");
+      check(strncmp(p + 1, ".", len) != 0 && strncmp(p + 1, "..", len) != 0, "a dot component");
+      parts++;
+      last = p + 1;
+    }
+    check(node->path[0] == '\\' && parts == node->depth, "depth is not the path's");
+    check(!strcmp(last, node->name), "name is not the path's last component");
+    int parent = i - 1;
+    while (parent > 0 && dirtree[parent]->depth >= node->depth) parent--;
+    check(dirtree[parent]->depth == node->depth - 1, "a node without its parent");
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   freshprogram();
   strcpy(zoltdirprefix, "C:\\");
@@ -49,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       check(dirtree[i] != nullptr, "missing node within the tree");
       drawdirline(i, 5);
     }
+    checktree();
     markcurdir(1);
   }
   treereset();

@@ -94,9 +94,9 @@ static int dosattrstore(const std::string &hostpath, int value) {
 }
 
 // The kernel lets the owner of a file change its extended attributes only
-// while the file is writable: clearing read-only gives the write
-// permission before the attribute is written, setting it takes the
-// permission away after. On a failure the other half is undone.
+// while the file is writable: a file (or directory) without the owner's
+// write permission gets it for the moment the attribute is written, and
+// the mode wanted is set after. On a failure both are put back.
 int doswriteattr(const std::string &hostpath, int attr) {
   struct stat st;
   if (stat(hostpath.c_str(), &st) != 0) return DOSEACCESS;
@@ -111,16 +111,19 @@ int doswriteattr(const std::string &hostpath, int attr) {
   bool needed = found == XVALUE ? value != (int)old
                 : isdir         ? want != 0
                                 : (want & ~DOSARDONLY) != DOSAARCHIVE;
-  mode_t was = st.st_mode & 07777;
+  mode_t was = st.st_mode & 07777, now = was;
   mode_t mode = isdir ? was : dosattrmode(was, attr & DOSARDONLY);
-  bool writablefirst = (mode & S_IWUSR) && !(was & S_IWUSR);
-  if (writablefirst && chmod(hostpath.c_str(), mode) != 0) return DOSEACCESS;
+  if (needed && !(was & S_IWUSR)) {
+    now = mode & S_IWUSR ? mode : was | S_IWUSR;
+    if (chmod(hostpath.c_str(), now) != 0) return DOSEACCESS;
+  }
   if (needed && dosattrstore(hostpath, value) != 0) {
-    if (writablefirst) chmod(hostpath.c_str(), was);
+    if (now != was) chmod(hostpath.c_str(), was);
     return DOSEACCESS;
   }
-  if (writablefirst || mode == was || chmod(hostpath.c_str(), mode) == 0) return 0;
+  if (mode == now || chmod(hostpath.c_str(), mode) == 0) return 0;
   if (needed) dosattrstore(hostpath, found == XVALUE ? (int)old : -1);  // nothing half-done
+  if (now != was) chmod(hostpath.c_str(), was);
   return DOSEACCESS;
 }
 

@@ -40,27 +40,33 @@ constexpr uint64_t DOSMAXCLUSTERS = 65535;  // most clusters a drive reports
 enum { HFREE, HCONSOLE, HAUX, HPRINTER, HFILE };  // what a handle stands for
 
 struct doshandle {
-  int kind;   // HFREE .. HFILE
-  int fd;     // host descriptor of an HFILE handle
-  dev_t dev;  // ... and the host file it is open on
-  ino_t ino;
-  int access;           // 0 read, 1 write, 2 both
-  bool timeset;         // 5701h gave a date to apply at close
-  unsigned date, time;  // that packed date and time
+  int kind = HFREE;  // HFREE .. HFILE
+  int fd = -1;       // host descriptor of an HFILE handle
+  dev_t dev = 0;     // ... and the host file it is open on
+  ino_t ino = 0;
+  int access = 2;               // 0 read, 1 write, 2 both
+  bool timeset = false;         // 5701h gave a date to apply at close
+  unsigned date = 0, time = 0;  // that packed date and time
   // The host sees large reads and writes: io holds bytes read ahead (iopos
   // the next one the program gets, iolen the end) or, when pending, bytes
   // written but not yet passed on (iolen of them).
-  char *io;
-  unsigned iolen, iopos;
-  bool pending;
+  char *io = nullptr;
+  unsigned iolen = 0, iopos = 0;
+  bool pending = false;
+  // A file made by 3Ch is written under a hidden temporary name beside it
+  // (tmp, a fixed buffer a signal handler can read) and takes its name
+  // (dest) only when closed complete; a file that could not have one is
+  // written in place (tmp empty).
+  bool created = false;
+  bool replaces = false;  // dest existed: the new file takes its place
+  char tmp[PATH_MAX] = "";
+  std::string dest;
+  struct stat dirbefore {};  // dest's directory before the file was made
+  bool dirknown = false;
 };
 
 // The handle table; 0-4 are the standard devices.
-static doshandle handles[DOSHANDLES] = {{HCONSOLE, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
-                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
-                                        {HCONSOLE, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
-                                        {HAUX, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false},
-                                        {HPRINTER, -1, 0, 0, 2, false, 0, 0, nullptr, 0, 0, false}};
+static doshandle handles[DOSHANDLES];
 
 // The DOS error for a host errno; missing is the code for ENOENT
 // (DOSENOFILE, or DOSENOPATH when a directory was looked for).
@@ -107,7 +113,12 @@ static int dosopenhost(const std::string &hostpath, int flags, int access, int *
     close(fd);
     return DOSEACCESS;
   }
-  handles[h] = {HFILE, fd, st.st_dev, st.st_ino, access, false, 0, 0, nullptr, 0, 0, false};
+  handles[h] = doshandle{};
+  handles[h].kind = HFILE;
+  handles[h].fd = fd;
+  handles[h].dev = st.st_dev;
+  handles[h].ino = st.st_ino;
+  handles[h].access = access;
   *handle = h;
   return 0;
 }
@@ -147,9 +158,48 @@ static bool dosisopen(const struct stat &st) {
   return false;
 }
 
+// True when a handle is making a file that will take the name hostpath.
+static bool dosbeingmade(const std::string &hostpath) {
+  for (const doshandle &h : handles)
+    if (h.kind == HFILE && h.created && h.dest == hostpath) return true;
+  return false;
+}
+
+static int dosrenamehost(const std::string &from, const std::string &to);
+
+// The mode a new file gets: what the process's umask leaves of rw-rw-rw-.
+static mode_t dosnewmode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Opens a hidden temporary file beside dest, created exclusively, with the
+// mode (and, where the host allows, the owner) of the file it replaces.
+// Returns the descriptor and fills tmp, or -1.
+static int dosmaketemp(const std::string &dest, const struct stat *old, char *tmp) {
+  std::string name = dosparentdir(dest) + "/.zolt-XXXXXX";
+  if (name.size() >= PATH_MAX) return -1;
+  memcpy(tmp, name.c_str(), name.size() + 1);
+  int fd = mkostemp(tmp, O_CLOEXEC);
+  if (fd < 0) {
+    tmp[0] = 0;
+    return -1;
+  }
+  fchmod(fd, old ? old->st_mode & 07777 : dosnewmode());
+  if (old && fchown(fd, old->st_uid, old->st_gid) != 0) {
+    // Another owner is kept only where the host lets us; the file is ours then.
+  }
+  return fd;
+}
+
 // Creating (truncating) a file that is open, whatever name it was opened
 // by (an alias, another drive letter, a hard link), is a sharing
-// violation: a copy onto its own source must not empty it.
+// violation: a copy onto its own source must not empty it. The new file is
+// written under a temporary name and takes its place at close, so a copy
+// that fails or is cut short leaves the old file exactly as it was; only
+// where no temporary file can be made beside it (a directory we may not
+// write to) is an existing file truncated in place.
 int doscreate(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
@@ -158,15 +208,38 @@ int doscreate(const char *path, int attr, int *handle) {
       (stat(n.hostpath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || dosisreadonly(n.hostpath, st)))
     return DOSEACCESS;
   if (n.exists && dosisopen(st)) return DOSESHARING;
-  struct stat dirst;
-  const struct stat *before = n.exists ? nullptr : dosdirbefore(n.hostpath, &dirst);
-  if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_TRUNC, 2, handle)) return err;
-  if (!n.exists) dosentrychanged(n.hostpath, true, false, before);
+  std::string dest = n.hostpath;
+  char real[PATH_MAX];
+  if (n.exists && n.linked && realpath(n.hostpath.c_str(), real)) dest = real;  // through a link
+  if (dosbeingmade(dest)) return DOSESHARING;
+  int h = 0;
+  while (h < DOSHANDLES && handles[h].kind != HFREE) h++;
+  if (h == DOSHANDLES) return DOSENOHANDLES;
+  doshandle made;
+  made.dirknown = stat(dosparentdir(dest).c_str(), &made.dirbefore) == 0;
+  int fd = dosmaketemp(dest, n.exists ? &st : nullptr, made.tmp);
+  if (fd < 0 && !n.exists) return doshosterror(errno, DOSENOPATH);
+  if (fd < 0) {
+    fd = open(dest.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return doshosterror(errno, DOSEACCESS);
+  }
+  struct stat fst;
+  fstat(fd, &fst);
+  made.kind = HFILE;
+  made.fd = fd;
+  made.dev = fst.st_dev;
+  made.ino = fst.st_ino;
+  made.access = 2;
+  made.created = true;
+  made.replaces = n.exists;
+  made.dest = dest;
+  handles[h] = std::move(made);
+  *handle = h;
+  std::string written = handles[h].tmp[0] ? std::string(handles[h].tmp) : dest;
   int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;
-  if (doswriteattr(n.hostpath, want) == 0 || !(want & (DOSAHIDDEN | DOSASYSTEM))) return 0;
+  if (doswriteattr(written, want) == 0 || !(want & (DOSAHIDDEN | DOSASYSTEM))) return 0;
   // Hidden or system could not be stored: no file is left without them.
-  dosclose(*handle);
-  if (!n.exists && unlink(n.hostpath.c_str()) == 0) dosdirchanged(dosparentdir(n.hostpath));
+  dosdiscard(h);
   return DOSEACCESS;
 }
 
@@ -220,6 +293,35 @@ static void dosiorelease(doshandle *h) {
   h->io = nullptr;
 }
 
+// Puts a file made by 3Ch in its place: the temporary file takes the
+// name (replacing the old file, or refusing to replace one that appeared
+// meanwhile) and the name table of its directory follows.
+static int doscommit(doshandle *h) {
+  if (h->tmp[0]) {
+    int rc = h->replaces ? rename(h->tmp, h->dest.c_str()) : dosrenamehost(h->tmp, h->dest);
+    if (rc != 0) return DOSEACCESS;
+    h->tmp[0] = 0;
+  }
+  std::string dir = dosparentdir(h->dest);
+  const struct stat *before = h->dirknown ? &h->dirbefore : nullptr;
+  if (h->replaces)
+    dosnamesunchanged(dir, before);
+  else
+    dosnamesupdate(dir, h->dest.substr(h->dest.rfind('/') + 1), true, false, before);
+  return 0;
+}
+
+// Drops what a handle made by 3Ch wrote: its temporary file, or the file
+// written in place.
+static void dosunmake(doshandle *h) {
+  const char *name = h->tmp[0] ? h->tmp : h->dest.c_str();
+  if (unlink(name) == 0 && !h->tmp[0]) dosdirchanged(dosparentdir(h->dest));
+  h->tmp[0] = 0;
+}
+
+// Closes a handle: the kept bytes are written, a date set by 5701h is
+// applied, and a file made by 3Ch takes its name when all of that worked;
+// otherwise what it wrote is removed and the error returned.
 int dosclose(int handle) {
   doshandle *h = doshandleof(handle);
   if (!h) return DOSEHANDLE;
@@ -233,9 +335,29 @@ int dosclose(int handle) {
       if (futimens(h->fd, ts) != 0 && !err) err = DOSEACCESS;
     }
     if (close(h->fd) != 0 && errno != EINTR && !err) err = doshosterror(errno, DOSEACCESS);
+    if (h->created && !err) err = doscommit(h);
+    if (h->created && err) dosunmake(h);
   }
-  *h = doshandle{HFREE, -1, 0, 0, 0, false, 0, 0, nullptr, 0, 0, false};
+  *h = doshandle{};
   return err;
+}
+
+int dosdiscard(int handle) {
+  doshandle *h = doshandleof(handle);
+  if (!h) return DOSEHANDLE;
+  if (h->kind == HFILE) {
+    h->pending = false;  // the bytes kept are dropped with the file
+    dosiorelease(h);
+    close(h->fd);
+    if (h->created) dosunmake(h);
+  }
+  *h = doshandle{};
+  return 0;
+}
+
+void dosfilefatal() {
+  for (const doshandle &h : handles)
+    if (h.kind == HFILE && h.tmp[0]) unlink(h.tmp);
 }
 
 // Writes to the console: screen memory through the BIOS, then the front
@@ -627,13 +749,11 @@ int doschdir(const char *path) {
 // attribute), not by the device number, which a bind mount shares with
 // its parent. A kernel without them gives the device instead, and a
 // mount root is then a directory on another device than its parent.
-int dosdirident(const char *path, dosdirid *id) {
+int dosident(const char *path, dosidrec *id) {
   dosname n;
-  if (dosresolve(path, &n) != 0 || !n.exists || !n.isdir) return DOSENOPATH;
+  if (dosresolve(path, &n) != 0 || !n.exists) return DOSENOFILE;
   struct statx sx;
-  if (statx(AT_FDCWD, n.hostpath.c_str(), 0, STATX_INO | STATX_MNT_ID, &sx) != 0 ||
-      !S_ISDIR(sx.stx_mode))
-    return DOSENOPATH;
+  if (statx(AT_FDCWD, n.hostpath.c_str(), 0, STATX_INO | STATX_MNT_ID, &sx) != 0) return DOSENOFILE;
   id->dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   id->ino = sx.stx_ino;
   id->linked = n.linked;
@@ -770,10 +890,14 @@ void dosexit(int code) {
 }
 
 void dosfilereset() {
-  for (int h = 0; h < DOSHANDLES; h++)
-    if (handles[h].kind == HFILE) dosclose(h);
-  for (int h = 0; h < DOSHANDLES; h++)
-    handles[h] = {HFREE, -1, 0, 0, 0, false, 0, 0, nullptr, 0, 0, false};
+  for (int h = 0; h < DOSHANDLES; h++) {
+    if (handles[h].kind != HFILE) continue;
+    if (handles[h].created)
+      dosdiscard(h);  // a file still being made when the program ends was never complete
+    else
+      dosclose(h);
+  }
+  for (doshandle &h : handles) h = doshandle{};
   handles[DOSSTDIN].kind = handles[DOSSTDOUT].kind = handles[DOSSTDERR].kind = HCONSOLE;
   handles[DOSSTDAUX].kind = HAUX;
   handles[DOSSTDPRN].kind = HPRINTER;

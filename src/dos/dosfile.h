@@ -13,7 +13,15 @@ constexpr int DOSSTDIN = 0, DOSSTDOUT = 1, DOSSTDERR = 2, DOSSTDAUX = 3, DOSSTDP
 
 int dosopen(const char *path, int mode, int *handle);    // 3Dh: mode 0 read, 1 write, 2 both
 int doscreate(const char *path, int attr, int *handle);  // 3Ch: create or truncate
-int dosclose(int handle);                                // 3Eh: a date set by 5701h takes effect
+// 3Ch writes a new file under a hidden temporary name beside it; 3Eh puts
+// it in place only when it was written complete (replacing the old file),
+// else removes it, so a failed or interrupted write never leaves a partial
+// file nor loses the old one.
+int dosclose(int handle);  // 3Eh: a date set by 5701h takes effect
+// Closes a handle and, for a file made by 3Ch, drops what was written: the
+// old file of that name stays as it was. A service of this DOS's own, for
+// a copy that failed part-way.
+int dosdiscard(int handle);
 int dosread(int handle, void *buf, unsigned len, unsigned *got);         // 3Fh
 int doswrite(int handle, const void *buf, unsigned len, unsigned *put);  // 40h
 int dosseek(int handle, long offset, int whence, long *pos);  // 42h: 0 start, 1 here, 2 end
@@ -28,16 +36,17 @@ int doschdir(const char *path);                               // 3Bh
 // every name that reaches the same host entry (an alias or the host name,
 // another drive letter over the same directory). out: DOSPATHMAX bytes.
 int dostruename(const char *path, char *out);
-// The identity of a directory on the host, a service of this DOS's own:
-// commands that remove whole trees use it to stay on one mount and never
-// follow a link. Returns 0, or DOSENOPATH when path names no directory.
-struct dosdirid {
+// The identity of a file or directory on the host, a service of this DOS's
+// own: commands that remove whole trees use it to stay on one mount and
+// never follow a link, a copy to see that two names reach one file.
+// Returns 0, or DOSENOFILE when path names nothing.
+struct dosidrec {
   uint64_t mount;  // the host mount the directory lies on
   uint64_t dev, ino;
-  bool mountroot;  // the directory is the root of a mount (bind mounts included)
+  bool mountroot;  // a directory that is the root of a mount (bind mounts included)
   bool linked;     // a symbolic link was followed to reach it (the last step included)
 };
-int dosdirident(const char *path, dosdirid *id);
+int dosident(const char *path, dosidrec *id);
 int dosgetcwd(int drive, char *buf);  // 47h: drive 0 current, 1 A; DOSDIRMAX bytes, no leading '\\'
 int dosgetattr(const char *path, int *attr);  // 4300h
 int dossetattr(const char *path, int attr);   // 4301h
@@ -59,4 +68,7 @@ void dosgettime(int *hour, int *minute, int *second, int *hundredths);  // 2Ch
 int dosversion();                     // 30h: major in the low byte
 [[noreturn]] void dosexit(int code);  // 4Ch
 
-void dosfilereset();  // closes every handle (fresh machine)
+void dosfilereset();  // closes every handle (fresh machine); files being made are dropped
+// Removes the temporary files of files being made; async-signal-safe, for
+// a fatal signal (pcfatalhook).
+void dosfilefatal();

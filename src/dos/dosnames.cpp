@@ -370,6 +370,17 @@ void dosnamesupdate(const std::string &hostdir, const std::string &host, bool ad
   c.mtime = now.st_mtim;
 }
 
+void dosnamesunchanged(const std::string &hostdir, const struct stat *before) {
+  auto it = tables.find(hostdir);
+  if (it == tables.end()) return;
+  cachedtable &c = it->second;
+  struct stat now;
+  if (c.stale || !before || !samedir(c, *before) || stat(hostdir.c_str(), &now) != 0)
+    c.stale = true;
+  else
+    c.mtime = now.st_mtim;
+}
+
 void dosnamesstale(const std::string &hostdir) {
   auto it = tables.find(hostdir);
   if (it != tables.end()) it->second.stale = true;

@@ -75,6 +75,12 @@ void dosaliasstem(const std::string &host, std::string *base, std::string *ext);
 void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
                     const struct stat *before);
 
+// Keeps a directory's table when the DOS world changed the directory
+// without changing its entries (a file replaced by another of the same
+// name): as dosnamesupdate, the table is kept when nothing else changed it
+// since before.
+void dosnamesunchanged(const std::string &hostdir, const struct stat *before);
+
 // Marks a directory's table stale.
 void dosnamesstale(const std::string &hostdir);
 

@@ -32,6 +32,7 @@ void pcreset(const pcconfig &cfg) {
   pccfg = cfg;
   machinereset(cfg);
   pcidlehook = dosprinterflush;  // a printer job ends when the program waits for input
+  pcfatalhook = dosfilefatal;    // files still being made are removed when a signal ends us
   dosfilereset();
   dosfindreset();
   dosexecreset();

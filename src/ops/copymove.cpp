@@ -77,12 +77,21 @@ bool samefile(const char *a, const char *b) {
   return dostruename(a, ta) == 0 && dostruename(b, tb) == 0 && !strcmp(ta, tb);
 }
 
+// True when both names reach one file on the host, hard links included:
+// a copy onto it has nothing to do.
+bool samehostfile(const char *a, const char *b) {
+  dosidrec ia, ib;
+  return dosident(a, &ia) == 0 && dosident(b, &ib) == 0 && ia.dev == ib.dev && ia.ino == ib.ino;
+}
+
 // The question about an existing destination (question: its second line
-// outside tag mode; in tag mode G is offered too): 1 to go on.
+// outside tag mode; in tag mode G is offered too): 1 to go on. The file is
+// named by its true name, the name of the file that will be written.
 int askoverwrite(const char *name, int attr, const char *question, const char *tagged) {
   if (attr & 0x01) msgbox(1, nullptr, nullptr);  // a read-only one is always asked about
-  char line1[80];
-  snprintf(line1, sizeof line1, "%s already exists%s", name,
+  char line1[DOSPATHMAX + 48], truename[DOSPATHMAX];
+  if (dostruename(name, truename) != 0) snprintf(truename, sizeof truename, "%s", name);
+  snprintf(line1, sizeof line1, "%s already exists%s", truename,
            attr & 0x01 ? " and is marked read-only" : "");
   return msgbox(5, msgboxfit(line1), tagmode ? tagged : question) == 1;
 }
@@ -200,12 +209,14 @@ int copyone(int index, const char *source, char *dest) {
   char built[PATHBUF];
   if (destname(dest, source, built) != 0) return 1;
   snprintf(dest, PATHBUF, "%s", built);
-  if (samefile(built, source)) return 0;
+  if (samefile(built, source) || samehostfile(built, source)) return 0;
   findrecord rec;
+  int oldattr = -1;  // the attributes of the file replaced, given back when the copy fails
   if (findfirst(built, 0xFF, &rec) == 0) {
     if (!askoverwrite(built, rec.attr, "Shall I overwrite it (Y/N)?",
                       "Shall I overwrite it (Y/N/G)?"))
       return 0;
+    oldattr = rec.attr;
     setattributes(built, 0);
   }
   int size;
@@ -227,12 +238,19 @@ int copyone(int index, const char *source, char *dest) {
   int64_t copied = 0;
   int result = copyloop(in, out, buf, size, &copied);
   dosclose(in);
-  // A host that reports a deferred write error only when the file is
-  // closed has run out of room as surely as a short write.
-  if (dosclose(out) != 0 && result == 0) result = 1;
+  unsigned time = (unsigned)(f->minute - 1) << 5 | (unsigned)(f->hour - 1) << 11;
+  unsigned date = f->day | (unsigned)f->month << 5 | (unsigned)(f->year - 80) << 9;
+  if (result == 0) dossetftime(out, time, date);  // the new file has its date when it appears
+  // The new file takes the destination's place only when closed complete;
+  // a host that reports a deferred write error only at the close has run
+  // out of room as surely as a short write. Either way the old file stays.
+  if (result != 0)
+    dosdiscard(out);
+  else if (dosclose(out) != 0)
+    result = 1;
   delete[] buf;
   if (result != 0) {
-    dosdelete(built);
+    if (oldattr >= 0) setattributes(built, oldattr);
     if (result == 2)
       return copyfailed(f->name, "The source and destination file sizes didn't match!");
     char line[64];
@@ -241,9 +259,6 @@ int copyone(int index, const char *source, char *dest) {
     return 1;
   }
   setattributes(built, f->attr | 0x20);
-  unsigned time = (unsigned)(f->minute - 1) << 5 | (unsigned)(f->hour - 1) << 11;
-  unsigned date = f->day | (unsigned)f->month << 5 | (unsigned)(f->year - 80) << 9;
-  setfiletime(built, time, date);
   if (built[1] != ':' || built[0] == 'A' + curdrive) diskspend(copied);
   return 0;
 }

@@ -205,9 +205,9 @@ namespace {
 // the mount top: on the disk it is still a directory reached without a
 // link (so it lies below the zapped one) on that mount, and no mount's
 // root. A node the disk no longer agrees with is never a way out.
-bool zapallowed(const char *path, const dosdirid &top) {
-  dosdirid id;
-  return dosdirident(path, &id) == 0 && !id.linked && !id.mountroot && id.mount == top.mount;
+bool zapallowed(const char *path, const dosidrec &top) {
+  dosidrec id;
+  return dosident(path, &id) == 0 && !id.linked && !id.mountroot && id.mount == top.mount;
 }
 
 }  // namespace
@@ -215,8 +215,8 @@ bool zapallowed(const char *path, const dosdirid &top) {
 int zapdir(const char *target) {
   int i = nodeof(target);
   if (i == NOCURNODE || i == 0) return 1;
-  dosdirid top;
-  if (dosdirident(target, &top) != 0 || top.linked || top.mountroot) return 1;
+  dosidrec top;
+  if (dosident(target, &top) != 0 || top.linked || top.mountroot) return 1;
   int j = i;
   while (j + 1 <= treepane.last && dirtree[j + 1]->depth > dirtree[i]->depth) j++;
   for (int k = j; k >= i; k--) {

@@ -78,8 +78,8 @@ static std::set<std::pair<uint64_t, uint64_t>> treescanned;
 // True when the current directory was scanned before in this scan;
 // otherwise remembers it.
 static bool treeseen() {
-  dosdirid id;
-  if (dosdirident(".", &id) != 0) return false;
+  dosidrec id;
+  if (dosident(".", &id) != 0) return false;
   return !treescanned.insert({id.dev, id.ino}).second;
 }
 

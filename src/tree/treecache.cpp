@@ -55,6 +55,28 @@ static int treeotherdrive(dirinfo *root) {
   return dosgetserial(0, &serial) == 0 && serial != stored;
 }
 
+// Copies a text field into a record's field of the same size, the bytes
+// after its terminator zero, whatever the node held there before.
+static void treefield(char *to, const char *from, size_t size) {
+  size_t n = strnlen(from, size - 1);
+  memcpy(to, from, n);
+  memset(to + n, 0, size - n);
+}
+
+// The record of a node as the file holds it: every byte defined.
+static dirinfo treerecord(const dirinfo *node) {
+  dirinfo record{};
+  record.sibling = node->sibling;
+  record.depth = node->depth;
+  record.mark = node->mark;
+  treefield(record.path, node->path, sizeof record.path);
+  treefield(record.name, node->name, sizeof record.name);
+  treefield(record.line, node->line, sizeof record.line);
+  return record;
+}
+
+// The file is made complete under another name and takes its own only
+// then: a write that fails leaves no file, never a tree cut short.
 void writetreefile() {
   char name[CACHENAME];
   if (treecachename(name)) return;
@@ -62,13 +84,17 @@ void writetreefile() {
   if (treepane.last < CACHEDLAST) return;
   int handle;
   if (doscreate(name, 0, &handle) == 0) {
-    for (int i = 0; i <= treepane.last && dirtree[i]; i++) {
-      dirinfo record = *dirtree[i];
+    bool whole = true;
+    for (int i = 0; i <= treepane.last && dirtree[i] && whole; i++) {
+      dirinfo record = treerecord(dirtree[i]);
       if (i == 0) treeputserial(&record);
       unsigned put = 0;
-      if (doswrite(handle, &record, RECORD, &put) != 0 || put != RECORD) break;
+      whole = doswrite(handle, &record, RECORD, &put) == 0 && put == RECORD;
     }
-    dosclose(handle);
+    if (whole)
+      dosclose(handle);
+    else
+      dosdiscard(handle);
   }
   showdisk(1);
 }

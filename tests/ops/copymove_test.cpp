@@ -115,17 +115,15 @@ TEST(copy, ontoitself) {
     EXPECT_EQ(z.c.read("Long Name.txt"), "precious") << dest;
     while (shows("aborted") || shows("already exists")) scriptkey(KEYENTER);
   }
-  // A hard link is another file to DOS: the question comes, and the copy
-  // that would empty its own source is refused.
+  // A hard link is the same file on the host: nothing to do either.
   ASSERT_EQ(link((z.c / "Long Name.txt").c_str(), (z.c / "hard.txt").c_str()), 0);
   scriptkey('u');
   cursorto("LONGNA~1.TXT");
   scriptkey('c');
   typedest("hard.txt");
-  EXPECT_TRUE(shows("HARD.TXT already exists")) << screendump();
-  scriptkey('y');
-  EXPECT_TRUE(shows("I couldn't open the destination file!")) << screendump();
-  scriptkey(KEYENTER);
+  EXPECT_FALSE(shows("already exists")) << screendump();
+  EXPECT_FALSE(shows("aborted")) << screendump();
+  EXPECT_EQ(z.c.read("hard.txt"), "precious");
   EXPECT_EQ(z.c.read("Long Name.txt"), "precious");
   scriptstop();
 }

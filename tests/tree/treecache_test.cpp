@@ -9,7 +9,9 @@
 #include "tree/dirtree.h"
 #include "tree/treecache.h"
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -112,7 +114,8 @@ TEST(treecache, readsWholeSoundRecords) {
       {"path not from the root", treefile(4) + record(1, "BAD"), 0, 3},
       {"bad root", record(-3, "\\") + treefile(5), 1, 0},
       {"first record no root", record(1, "\\A") + treefile(5), 1, 0},
-      {"climbing out", treefile(3) + record(3, "\\..\\..\\.."), 0, 2},
+      {"climbing out", record(0, "\\") + record(1, "\\.."), 0, 0},  // only the dots stop it
+      {"a dot", record(0, "\\") + record(1, "\\."), 0, 0},
       {"child without its parent", treefile(2) + record(2, "\\X\\Y"), 0, 1},
       {"depth not the path's", treefile(2) + record(2, "\\Z"), 0, 1},
       {"out of order", record(0, "\\") + record(1, "\\B") + record(1, "\\A"), 0, 1},
@@ -144,3 +147,50 @@ TEST(treecache, readsWholeSoundRecords) {
 }
 
 }  // namespace
+
+// Every byte written is defined: whatever a node held after a field's
+// text (an older, longer name) is zero in the file. A write the disk
+// refuses part-way leaves no file that a later start would take for the
+// whole tree.
+TEST(treecache, recordsareclean) {
+  hostdir c;
+  for (int i = 0; i < 6; i++) c.dir("d" + std::to_string(i));
+  runcache(c, [] {
+    loadtree();
+    for (int i = 1; i <= treepane.last; i++) {
+      memset(dirtree[i]->path, 'X', sizeof dirtree[i]->path);
+      snprintf(dirtree[i]->path, sizeof dirtree[i]->path, "\\D%d", i - 1);
+      memset(dirtree[i]->line + 8, 'Y', sizeof dirtree[i]->line - 8);
+    }
+    writetreefile();
+  });
+  std::string file = c.read("zoltdirc.zlt");
+  ASSERT_EQ(file.size(), 7 * sizeof(dirinfo));
+  for (size_t r = 0; r < 7; r++) {
+    const dirinfo *node = (const dirinfo *)(file.data() + r * sizeof(dirinfo));
+    const struct {
+      const char *field;
+      size_t size;
+    } fields[] = {{node->path, sizeof node->path},
+                  {node->name, sizeof node->name},
+                  {node->line, sizeof node->line}};
+    for (auto &f : fields) {
+      size_t len = strnlen(f.field, f.size);
+      for (size_t i = len; i < f.size; i++) {
+        if (r == 0 && f.field == node->path && i >= 72 && i < 78) continue;  // the volume's serial
+        EXPECT_EQ(f.field[i], 0) << "record " << r << " byte " << i;
+      }
+    }
+  }
+  struct rlimit old, small;
+  getrlimit(RLIMIT_FSIZE, &old);
+  small = {3 * sizeof(dirinfo), old.rlim_max};
+  signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  runcache(c, [] {
+    loadtree();
+    writetreefile();
+  });
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(c.exists("zoltdirc.zlt"));
+}
