@@ -752,3 +752,23 @@ void dosfilereset() {
   handles[DOSSTDAUX].kind = HAUX;
   handles[DOSSTDPRN].kind = HPRINTER;
 }
+
+// 5Bh: creates a file as 3Ch does, but only a new one: DOSEEXISTS when an
+// entry of that name is there (a host entry the DOS world does not show
+// included), since the host file is made exclusively.
+int doscreatenew(const char *path, int attr, int *handle) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (n.exists) return DOSEEXISTS;
+  struct stat dirst, st;
+  const struct stat *before = dosdirbefore(n.hostpath, &dirst);
+  if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_EXCL, 2, handle))
+    return lstat(n.hostpath.c_str(), &st) == 0 ? DOSEEXISTS : err;
+  dosentrychanged(n.hostpath, true, false, before);
+  int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;
+  if (doswriteattr(n.hostpath, want) == 0 || !(want & (DOSAHIDDEN | DOSASYSTEM))) return 0;
+  // Hidden or system could not be stored: no file is left without them.
+  dosclose(*handle);
+  if (unlink(n.hostpath.c_str()) == 0) dosdirchanged(dosparentdir(n.hostpath));
+  return DOSEACCESS;
+}

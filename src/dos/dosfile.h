@@ -50,3 +50,7 @@ int dosversion();                     // 30h: major in the low byte
 [[noreturn]] void dosexit(int code);  // 4Ch
 
 void dosfilereset();  // closes every handle (fresh machine)
+
+// 5Bh: create a new file; DOSEEXISTS when the name is taken, and no
+// existing file is ever truncated.
+int doscreatenew(const char *path, int attr, int *handle);
