@@ -21,7 +21,6 @@ usraction usrtable[USRRECORDS];  // the command records; empty until a file supp
 
 static const char CFGNAME[] = "zolt.cnf";  // the configuration file
 static const char CFGOLD[] = "zolt.old";   // the backup writeconfig keeps
-static const char CFGNEW[] = "zolt.new";   // writeconfig's text until it is complete
 constexpr int CFGSPEEDMAX = 65535;         // mouse speeds are 16-bit
 
 // A buffered reader of text lines over a DOS handle.
@@ -270,6 +269,42 @@ static int cfgwritelines(int handle) {
   return err;
 }
 
+// Creates writeconfig's temporary file in the current directory under a
+// name no entry there has (ZOLT0000.TMP, ZOLT0001.TMP, ...), so no file of
+// the user's is ever overwritten. Returns 0 with the handle and the name
+// (13 bytes), or the DOS error.
+static int cfgcreatetemp(char *name, int *handle) {
+  for (int i = 0; i <= 9999; i++) {
+    snprintf(name, 13, "ZOLT%04d.TMP", i);
+    int err = doscreatenew(name, 0, handle);
+    if (err != DOSEEXISTS) return err;
+  }
+  return DOSEACCESS;
+}
+
+// Ends the configuration program after a failed write: the temporary file
+// (when there is one) goes, the message says what failed, exit code 6.
+[[noreturn]] static void cfgabort(const char *temp, const char *message) {
+  if (temp) dosdelete(temp);
+  conputs(message);
+  dosexit(6);
+}
+
+// Puts the complete temporary file in place: the old backup goes (none is
+// no error), zolt.cnf becomes zolt.old (none is no error), the temporary
+// becomes zolt.cnf. Returns 0, or the DOS error of the step that failed;
+// when the last step fails, zolt.cnf is put back from zolt.old.
+static int cfgreplace(const char *temp) {
+  int err = dosdelete(CFGOLD);
+  if (err && err != DOSENOFILE) return err;
+  err = dosrename(CFGNAME, CFGOLD);
+  if (err && err != DOSENOFILE) return err;
+  bool backedup = err == 0;
+  err = dosrename(temp, CFGNAME);
+  if (err && backedup) dosrename(CFGOLD, CFGNAME);
+  return err;
+}
+
 int writeconfig() {
   clearscreen();
   setcursor(0, 0, 0);
@@ -277,19 +312,12 @@ int writeconfig() {
   // The new text goes to a file of its own first: a write that fails (a
   // full disk) leaves zolt.cnf and zolt.old as they were, and no half file
   // takes the configuration's name.
+  char temp[13];
   int handle = -1;
-  if (doscreate(CFGNEW, 0, &handle) != 0) {
-    conputs("ABORT - Unable to open output file\n");
-    dosexit(6);
-  }
+  if (cfgcreatetemp(temp, &handle) != 0) cfgabort(nullptr, "ABORT - Unable to open output file\n");
   int err = cfgwritelines(handle);
   int closeerr = dosclose(handle);
-  if (err || closeerr) {
-    dosdelete(CFGNEW);
-    conputs("ABORT - Unable to write output file\n");
-    dosexit(6);
-  }
-  dosdelete(CFGOLD);
-  dosrename(CFGNAME, CFGOLD);
-  return dosrename(CFGNEW, CFGNAME);
+  if (err || closeerr || cfgreplace(temp) != 0)
+    cfgabort(temp, "ABORT - Unable to write output file\n");
+  return 0;
 }

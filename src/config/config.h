@@ -71,11 +71,13 @@ void applylocks();
 
 // Writes "zolt.cnf" in the current directory from settings and usrtable,
 // keeping the previous file as "zolt.old" (an older "zolt.old" is deleted).
-// Shows "Writing file..." on a cleared screen. The text is written to
-// "zolt.new" first and takes the configuration's name only when it is
-// complete. When that file cannot be created ("ABORT - Unable to open
-// output file") or written ("ABORT - Unable to write output file") the
-// program ends with exit code 6 and both old files are as they were.
-// Returns 0, or the DOS error of the last rename. Called by the
-// configuration program when the user confirms writing.
+// Shows "Writing file..." on a cleared screen. The text is written to a new
+// temporary file first (a name no file there has) and takes the
+// configuration's name only when it is complete. When that file cannot be
+// created the program ends with "ABORT - Unable to open output file"; when
+// it cannot be written, or the old backup cannot be removed, or a rename
+// fails, with "ABORT - Unable to write output file": exit code 6 both,
+// the temporary file removed, and "zolt.cnf" still holding a configuration
+// (the old one). Returns 0 only when "zolt.cnf" holds the new text. Called
+// by the configuration program when the user confirms writing.
 int writeconfig();

@@ -4,8 +4,6 @@
 #include "inbox.h"
 
 #include "config/settings.h"
-#include "core/frame.h"
-#include "core/state.h"
 #include "keys.h"
 #include "msgbox.h"
 #include "video.h"
@@ -14,30 +12,32 @@
 #include <cstring>
 #include <new>
 
-uint8_t insertmode;  // field editor: 0 overwrite, 1 insert; kept for the whole run
-uint8_t *savedrows;  // the one saved block of screen rows (160 bytes a row), or null
+uint8_t insertmode;     // field editor: 0 overwrite, 1 insert; kept for the whole run
+uint8_t *savedrows;     // the one saved block of screen rows (160 bytes a row), or null
+void (*inboxredraw)();  // the program's redraw of rows 0 and 4 after the input area, or null
 
 constexpr int ROWBYTES = SCREENCOLS * 2;   // one screen row of character/attribute cells
 constexpr int INPUTMEMSIZE = 80;           // the input area's work buffer
 constexpr int FIELDROW = 3, FIELDCOL = 4;  // where the input area's field lies
 
 // Draws the frame of the input area on rows 0 to 4, the prompt and the mark.
+// The input area and the field editor write at screen positions.
 static void inboxdraw(const char *prompt) {
   char line[SCREENCOLS + 1];
   memset(line, 0xCD, SCREENCOLS);
   line[SCREENCOLS] = 0;
   line[0] = (char)0xC9;
   line[79] = (char)0xBB;
-  winputs(mainwindow, 0, 0, line, settings.normal);
+  screenputs(0, 0, line, settings.normal);
   line[0] = (char)0xCC;
   line[34] = (char)0xCB;
   line[79] = (char)0xB9;
-  winputs(mainwindow, 4, 0, line, settings.normal);
+  screenputs(4, 0, line, settings.normal);
   memset(line, ' ', SCREENCOLS);
   line[0] = line[79] = (char)0xBA;
-  for (int row = 1; row <= 3; row++) winputs(mainwindow, row, 0, line, settings.normal);
-  winputs(mainwindow, 1, 39 - (int)strlen(prompt) / 2, prompt, settings.normal | 0x08);
-  winputs(mainwindow, 3, 2, ">", settings.normal);
+  for (int row = 1; row <= 3; row++) screenputs(row, 0, line, settings.normal);
+  screenputs(1, 39 - (int)strlen(prompt) / 2, prompt, settings.normal | 0x08);
+  screenputs(3, 2, ">", settings.normal);
 }
 
 // Copies at most max characters of src into dst (max + 1 bytes).
@@ -77,8 +77,7 @@ int inbox(const char *prompt, char *buffer, int maxlen, char *recall) {
   restorerows(0, 5);
   const char *text = inputmem;
   while (*text == ' ') text++;
-  showpath(0, 79);
-  drawdivider();
+  if (inboxredraw) inboxredraw();
   int result = 1;
   if (key != KEYESC && *text) {
     copycut(buffer, text, maxlen < 0 ? 0 : maxlen);
@@ -103,7 +102,7 @@ static void fieldshift(int row, int from, int to, int n, int attr) {
   char cells[SCREENCOLS + 2];
   readscreentext(cells, row, from, n);
   strcat(cells, " ");
-  winputs(mainwindow, row, to, cells, attr);
+  screenputs(row, to, cells, attr);
 }
 
 // Writes ch at the cursor; in insert mode the n cells from the cursor on
@@ -113,7 +112,7 @@ static void fieldtype(int ch, int row, int cur, int n, int attr) {
   int shift = insertmode && n > 0;
   if (shift) readscreentext(cells, row, cur, n);
   putcharattr(ch, attr, 1);
-  if (shift) winputs(mainwindow, row, cur + 1, cells, attr);
+  if (shift) screenputs(row, cur + 1, cells, attr);
 }
 
 // Applies one editing key to the field; returns the new cursor column.
@@ -146,7 +145,7 @@ int editline(char *text, int width, int row, int col, int attr, const unsigned c
   int cur = strcmp(text, "*") == 0 ? col + 1 : col, key = 0;
   fieldcursor(0);
   snprintf(cells, sizeof cells, "%-*.*s", width, width, text);
-  winputs(mainwindow, row, col, cells, attr);
+  screenputs(row, col, cells, attr);
   for (;;) {
     setcursor(row, cur, 0);
     if (cur >= col + width) break;

@@ -9,6 +9,12 @@ constexpr int INBOXMAX = 75;  // longest response the input area takes
 extern uint8_t insertmode;  // field editor: 0 overwrite, 1 insert; kept for the whole run
 extern uint8_t *savedrows;  // the one saved block of screen rows (160 bytes a row), or null
 
+// Called by inbox after it put rows 0 to 4 back, to draw what may have
+// changed under them meanwhile (the program's path header and the line
+// below the input area); null: nothing more is drawn. The program sets it
+// once; inboxreset leaves it.
+extern void (*inboxredraw)();
+
 // Asks for one line under prompt. buffer holds the starting text and gets
 // the response (at most min(maxlen, 75) characters, leading spaces
 // dropped; buffer and recall must hold that many and a NUL); recall, when

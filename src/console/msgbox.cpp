@@ -3,7 +3,6 @@
 #include "msgbox.h"
 
 #include "config/settings.h"
-#include "core/state.h"
 #include "keys.h"
 #include "mouse.h"
 #include "video.h"
@@ -12,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-uint8_t answerall;  // 1 after G to a yes/no/go question: later ones answer yes unseen
+uint8_t answerall;     // 1 after G to a yes/no/go question: later ones answer yes unseen
+int (*msgboxmouse)();  // the program's answer: 1 while a mouse is in use; null: none
+int (*msgboxgo)();     // the program's answer: 1 while G (yes to all) is taken; null: never
 
 static int upcase(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key; }
 
@@ -31,9 +32,10 @@ static WindowHandle msgboxopen(const char *line1, int a, const char *line2, int 
 // A key is always taken, even while a button is held or its release was
 // lost on the way (terminals and multiplexers lose some).
 static void msgboxwait(int kind) {
-  bool up = !(mousepresent && mousebuttons);  // every button was up since the box opened
+  bool mouse = msgboxmouse && msgboxmouse();
+  bool up = !(mouse && mousebuttons);  // every button was up since the box opened
   while (!keywaiting()) {
-    if (kind != 2 || !mousepresent) continue;
+    if (kind != 2 || !mouse) continue;
     mousestate(&mousebuttons, &mousecol, &mouserow);
     if (mousebuttons && up) {  // a click: the state of its press stays for the caller
       int buttons, col, row;
@@ -52,7 +54,7 @@ static int msgboxanswer(int kind) {
   int key = getkey();
   flushkeys();
   if (kind == 3) return (int8_t)key;
-  if (kind == 5 && tagmode && upcase(key) == 'G') {
+  if (kind == 5 && msgboxgo && msgboxgo() && upcase(key) == 'G') {
     key = 'Y';
     answerall = 1;
   }

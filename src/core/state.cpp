@@ -1,6 +1,10 @@
 // Program-wide state of the file manager.
 #include "state.h"
 
+#include "console/inbox.h"
+#include "console/msgbox.h"
+#include "frame.h"
+
 int curdrive;                 // current drive, 0 = A
 int startdrive;               // drive current at start-up
 char curpath[PATHMAX];        // current directory without drive, upper case ("\\", "\\DIR4")
@@ -18,7 +22,18 @@ int startcursorstart;         // cursor scan lines at start-up
 int startcursorend;
 int startshift;  // BIOS shift state at start-up
 
+// The program's answers to the console's boxes, which know no panes.
+static int statemouse() { return mousepresent; }
+static int statego() { return tagmode != 0; }
+static void stateredrawtop() {  // the path header and the divider row under the input area
+  showpath(0, 79);
+  drawdivider();
+}
+
 void statereset() {
+  inboxredraw = stateredrawtop;
+  msgboxmouse = statemouse;
+  msgboxgo = statego;
   curdrive = startdrive = 0;
   curpath[0] = startpath[0] = zoltdirprefix[0] = 0;
   curmask[0] = 0;

@@ -22,5 +22,7 @@ extern int startcursorstart;         // cursor scan lines at start-up
 extern int startcursorend;
 extern int startshift;  // BIOS shift state at start-up
 
-// Puts every item back to its value before start-up.
+// Puts every item back to its value before start-up, and gives the
+// console's boxes the program's answers (inboxredraw, msgboxmouse,
+// msgboxgo). Called first at start-up.
 void statereset();

@@ -82,17 +82,21 @@ static std::string envcanonical(const std::string &path) {
 }
 
 // The host PATH as DOS paths: the elements on a mapped drive, ';' between.
+// An empty host element stays an empty DOS element, since a DOS search
+// along PATH stops there; other elements on no drive are left out.
 static std::string envdospath(const std::string &hostpath) {
   std::string out;
+  bool first = true;  // no element taken yet: no ';' before the next
   size_t at = 0;
   while (at <= hostpath.size()) {
     size_t end = hostpath.find(':', at);
     if (end == std::string::npos) end = hostpath.size();
     std::string elem = hostpath.substr(at, end - at), dos;
     at = end + 1;
-    if (elem.empty() || elem[0] != '/' || !doshostpath(envcanonical(elem), &dos)) continue;
-    if (!out.empty()) out += ';';
+    if (!elem.empty() && (elem[0] != '/' || !doshostpath(envcanonical(elem), &dos))) continue;
+    if (!first) out += ';';
     out += dos;
+    first = false;
   }
   return out;
 }

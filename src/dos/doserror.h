@@ -16,6 +16,8 @@ enum : int {
   DOSENOTSAME = 17,       // not the same device
   DOSENOMORE = 18,        // no more files
   DOSEWRITEPROTECT = 19,  // disk write-protected
+  DOSENOTREADY = 21,      // device not ready (a printer that takes no data)
+  DOSEWRITEFAULT = 29,    // write fault (a printer that cannot be written)
   DOSESHARING = 32,       // sharing violation (the file is open)
   DOSEFULL = 39,          // disk full (returned by writes as a short count)
   DOSEEXISTS = 80,        // file exists

@@ -296,7 +296,11 @@ static void dosiorelease(doshandle *h) {
 // Puts a file made by 3Ch in its place: the temporary file takes the
 // name (replacing the old file, or refusing to replace one that appeared
 // meanwhile) and the name table of its directory follows.
-static int doscommit(doshandle *h) {
+static int dosputinplace(doshandle *h) {
+  if (h->tmp[0] && h->dest == h->tmp) {  // made under its own name (5Bh)
+    h->tmp[0] = 0;
+    return 0;
+  }
   if (h->tmp[0]) {
     int rc = h->replaces ? rename(h->tmp, h->dest.c_str()) : dosrenamehost(h->tmp, h->dest);
     if (rc != 0) return DOSEACCESS;
@@ -335,7 +339,7 @@ int dosclose(int handle) {
       if (futimens(h->fd, ts) != 0 && !err) err = DOSEACCESS;
     }
     if (close(h->fd) != 0 && errno != EINTR && !err) err = doshosterror(errno, DOSEACCESS);
-    if (h->created && !err) err = doscommit(h);
+    if (h->created && !err) err = dosputinplace(h);
     if (h->created && err) dosunmake(h);
   }
   *h = doshandle{};
@@ -901,4 +905,29 @@ void dosfilereset() {
   handles[DOSSTDIN].kind = handles[DOSSTDOUT].kind = handles[DOSSTDERR].kind = HCONSOLE;
   handles[DOSSTDAUX].kind = HAUX;
   handles[DOSSTDPRN].kind = HPRINTER;
+}
+
+// 5Bh: creates a file as 3Ch does, but only a new one: DOSEEXISTS when an
+// entry of that name is there (a host entry the DOS world does not show
+// included), since the host file is made exclusively.
+int doscreatenew(const char *path, int attr, int *handle) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (n.exists) return DOSEEXISTS;
+  struct stat dirst, st;
+  const struct stat *before = dosdirbefore(n.hostpath, &dirst);
+  if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_EXCL, 2, handle))
+    return lstat(n.hostpath.c_str(), &st) == 0 ? DOSEEXISTS : err;
+  dosentrychanged(n.hostpath, true, false, before);
+  // Made under its own name: a failed close or a fatal signal removes it.
+  doshandle *h = &handles[*handle];
+  h->created = true;
+  h->dest = n.hostpath;
+  snprintf(h->tmp, sizeof h->tmp, "%s", n.hostpath.c_str());
+  int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;
+  if (doswriteattr(n.hostpath, want) == 0 || !(want & (DOSAHIDDEN | DOSASYSTEM))) return 0;
+  // Hidden or system could not be stored: no file is left without them.
+  dosdiscard(*handle);
+  dosdirchanged(dosparentdir(n.hostpath));
+  return DOSEACCESS;
 }

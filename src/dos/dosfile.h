@@ -72,3 +72,7 @@ void dosfilereset();  // closes every handle (fresh machine); files being made a
 // Removes the temporary files of files being made; async-signal-safe, for
 // a fatal signal (pcfatalhook).
 void dosfilefatal();
+
+// 5Bh: create a new file; DOSEEXISTS when the name is taken, and no
+// existing file is ever truncated.
+int doscreatenew(const char *path, int attr, int *handle);

@@ -5,10 +5,13 @@
 
 #include "config/settings.h"
 #include "console/keys.h"
+#include "console/msgbox.h"
 #include "console/video.h"
 #include "console/window.h"
 #include "core/frame.h"
 #include "core/state.h"
+#include "dos/doserror.h"
+#include "dos/dosexec.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
 #include "tree/dirtree.h"
@@ -23,10 +26,18 @@ namespace {
 constexpr char FORMFEED = 0x0C;
 
 // The printer gets the whole listing in one write (DOS's standard printer
-// handle, no text-mode translation).
+// handle, no text-mode translation) and prints it now; a printer that does
+// not take it is reported.
 void toprinter(const std::string &text) {
   unsigned put;
-  doswrite(DOSSTDPRN, text.data(), (unsigned)text.size(), &put);
+  int err = doswrite(DOSSTDPRN, text.data(), (unsigned)text.size(), &put);
+  if (!err) err = doscommit(DOSSTDPRN);
+  if (err == DOSENOTREADY)
+    msgbox(2, "I couldn't print - the printer isn't taking any data",
+           "(it was given up after a few seconds)");
+  else if (err)
+    msgbox(2, "I couldn't print - the printer can't be reached",
+           "(it couldn't be opened or written, or its command failed)");
 }
 
 // An entry line as printed: <dir> or <vol> in the size, and the letters of

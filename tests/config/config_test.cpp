@@ -187,6 +187,37 @@ TEST(findconfig, searchorder) {
   }
 }
 
+// The host PATH reaches findconfig with its empty elements: "a::b" stops
+// after a, as the DOS search does at two adjacent semicolons.
+TEST(findconfig, hostpathstopsatanemptyelement) {
+  const struct {
+    const char *sep;
+    bool found;
+  } rows[] = {{":", true}, {"::", false}};
+  for (auto &r : rows) {
+    hostdir c;
+    c.dir("a");
+    c.file("b/zolt.cnf", "B");
+    static std::string pathvar;
+    pathvar = "PATH=" + c / "a" + r.sep + c / "b";
+    static char *env[] = {nullptr, nullptr};
+    env[0] = pathvar.data();
+    pcconfig cfg;
+    cfg.startdir = c.path;
+    cfg.hostenv = env;
+    scriptstart(cfg, [] {
+      statereset();
+      int handle = findconfig();
+      return handle < 0 ? 100 : 0;
+    });
+    if (!r.found) {
+      EXPECT_TRUE(scriptrunning()) << pathvar;  // the console question came
+      scriptkey(KEYENTER);
+    }
+    EXPECT_EQ(scriptexitcode(), r.found ? 0 : 100) << pathvar;
+  }
+}
+
 int questions() {
   const std::string &out = scriptconsole();
   int n = 0;

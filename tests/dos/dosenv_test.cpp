@@ -52,8 +52,10 @@ TEST(dosenv, pathvariablesindosform) {
   std::string path = h / "bin" + ":/usr/bin::relative:" + h / "tools/x/../x";
   fakeenv env({"PATH=" + path, "ZOLTDIR=" + other.path, "COMSPEC=/bin/bash", "LANG=C.UTF-8"});
   dosenvinit(env.get());
-  EXPECT_STREQ(dosgetenv("PATH"), "C:\\BIN;C:\\TOOLS\\X");  // elements on no drive left out
-  EXPECT_STREQ(dosgetenv("ZOLTDIR"), "Z:\\");               // a spare drive for it
+  // Elements on no drive are left out; the empty one stays, for a DOS
+  // search along PATH stops there.
+  EXPECT_STREQ(dosgetenv("PATH"), "C:\\BIN;;C:\\TOOLS\\X");
+  EXPECT_STREQ(dosgetenv("ZOLTDIR"), "Z:\\");  // a spare drive for it
   EXPECT_TRUE(dosdrives[25].mapped);
   EXPECT_EQ(dosdrives[25].root, canonical(other.path));
   EXPECT_EQ(dosdrives[25].cwd, "\\");
@@ -81,6 +83,28 @@ TEST(dosenv, pathvariablesindosform) {
     fakeenv e({"ZOLTDIR=" + r.value});
     dosenvinit(e.get());
     EXPECT_STREQ(dosgetenv("ZOLTDIR"), r.dos.c_str()) << r.value << " " << r.drives;
+  }
+}
+
+// Empty host PATH elements, wherever they stand, stay empty DOS elements.
+TEST(dosenv, emptypathelements) {
+  hostdir h;
+  h.dir("a");
+  h.dir("b");
+  drives(h);
+  const std::string a = h / "a", b = h / "b";
+  const struct {
+    std::string host;
+    const char *dos;
+  } rows[] = {
+      {a + "::" + b, "C:\\A;;C:\\B"},        {":" + a, ";C:\\A"}, {a + ":", "C:\\A;"},
+      {"/usr/bin::" + b, ";C:\\B"},  // the element on no drive goes, the empty one stays
+      {a + ":relative:" + b, "C:\\A;C:\\B"},
+  };
+  for (auto &r : rows) {
+    fakeenv e({"PATH=" + r.host});
+    dosenvinit(e.get());
+    EXPECT_STREQ(dosgetenv("PATH"), r.dos) << r.host;
   }
 }
 

@@ -16,7 +16,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -332,14 +334,71 @@ TEST(dosprinter, jobsreachthedestinationexactly) {
     dosprinterflush();
     EXPECT_EQ(f.c.read("utf8.txt"), "\u2554\u2550 a\u00e9\r\n\x0c");
   }
-  // A printer that fails, a file that cannot be written: the job is
-  // dropped, nothing waits.
+}
+
+// A printer that fails, a file that cannot be written: the commit says so
+// and the job is dropped. (The long deadline gives a slow machine all the
+// time it needs to see the command end; nothing waits for it otherwise.)
+TEST(dosprinter, failuresarereported) {
+  execfixture f;
+  hostvar deadline("ZOLT_PRINTER_TIMEOUT", "60000");
+  unsigned put = 0;
   for (const char *bad : {"|exit 3", "|nosuchprinter", "/nonexistent/dir/prn.txt"}) {
     hostvar dest("ZOLT_PRINTER", bad);
     dosprinterwrite("lost", 4, &put);
-    dosprinterflush();
-    dosprinterflush();
+    EXPECT_EQ(doscommit(DOSSTDPRN), DOSEWRITEFAULT) << bad;
+    EXPECT_EQ(doscommit(DOSSTDPRN), 0) << bad;  // the job is gone
   }
+}
+
+// A printer that takes no data is given up after the deadline: a FIFO
+// nobody reads, one whose reader never reads, a command that never reads.
+TEST(dosprinter, aprinterthattakesnodataisgivenup) {
+  execfixture f;
+  hostvar deadline("ZOLT_PRINTER_TIMEOUT", "200");
+  ASSERT_EQ(mkfifo((f.c / "fifo").c_str(), 0600), 0);
+  const std::string big(1 << 20, 'x');
+  unsigned put = 0;
+  {
+    hostvar dest("ZOLT_PRINTER", (f.c / "fifo").c_str());
+    dosprinterwrite("job", 3, &put);
+    EXPECT_EQ(doscommit(DOSSTDPRN), DOSENOTREADY);
+    int reader = open((f.c / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    dosprinterwrite(big.data(), big.size(), &put);
+    EXPECT_EQ(doscommit(DOSSTDPRN), DOSENOTREADY);
+    close(reader);
+  }
+  hostvar dest("ZOLT_PRINTER", "|sleep 30");
+  dosprinterwrite(big.data(), big.size(), &put);
+  EXPECT_EQ(doscommit(DOSSTDPRN), DOSENOTREADY);
+}
+
+// A command gets its job and is not waited for: it still runs when the
+// commit returns, and is reaped at a later idle once it ends.
+TEST(dosprinter, acommandisnotwaitedfor) {
+  execfixture f;
+  ASSERT_EQ(mkfifo((f.c / "gate").c_str(), 0600), 0);
+  std::string cmd = "|cat > '" + f.c / "job.out" + "'; cat '" + f.c / "gate" + "' >/dev/null";
+  hostvar dest("ZOLT_PRINTER", cmd.c_str()), deadline("ZOLT_PRINTER_TIMEOUT", "500");
+  unsigned put = 0;
+  dosprinterwrite("job", 3, &put);
+  EXPECT_EQ(doscommit(DOSSTDPRN), 0);  // the command waits at its gate meanwhile
+  int gate = open((f.c / "gate").c_str(), O_WRONLY);
+  ASSERT_GE(gate, 0);
+  close(gate);  // the command ends
+  EXPECT_EQ(f.c.read("job.out"), "job");
+  siginfo_t info;
+  int left = 0;
+  for (int i = 0; i < 3000; i++) {
+    unsigned long asked = pcinputgen;
+    pcidle(&asked);
+    memset(&info, 0, sizeof info);
+    left = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT);
+    if (left < 0) break;  // no child left, not even a zombie
+    usleep(10000);
+  }
+  EXPECT_LT(left, 0);
 }
 
 TEST(dosprinter, defaultdestinations) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/xattr.h>
 
 namespace {
@@ -104,8 +106,8 @@ TEST(print, tree) {
 }
 
 // File: the print utility on the current file or the tagged files, with
-// its messages; a printer that fails or cannot be written leaves the
-// program and its screen whole.
+// its messages; a printer that fails or cannot be written is reported, and
+// the screen comes back whole.
 TEST(print, utilityandbadprinters) {
   printfixture f;
   f.z.start("\\DIR");
@@ -120,15 +122,62 @@ TEST(print, utilityandbadprinters) {
   EXPECT_EQ(f.printer.read("log"), "[a.txt]\n");
   scriptstop();
 
+  // The long deadline gives a slow machine all the time it needs to see
+  // the command fail; nothing waits for a command that runs on.
+  hostvar deadline("ZOLT_PRINTER_TIMEOUT", "60000");
   for (const char *bad : {"|exit 3", "|nosuchspooler", "/nonexistent/dir/prn.txt"}) {
     printfixture g(bad);
     g.z.start();
     std::string before = screendump();
-    scriptkey('p');
-    scriptkey('t');
-    scriptkey('p');
-    scriptkey('d');
-    EXPECT_EQ(screendump(), before) << bad;
+    for (int what : {'t', 'd'}) {
+      scriptkey('p');
+      scriptkey(what);
+      EXPECT_TRUE(shows("I couldn't print - the printer can't be reached")) << bad << screendump();
+      EXPECT_TRUE(shows("(it couldn't be opened or written, or its command failed)"));
+      scriptkey(KEYENTER);
+      EXPECT_EQ(screendump(), before) << bad;
+    }
     scriptstop();
   }
+}
+
+// A printer that takes no data is given up with a message, and the program
+// goes on: a FIFO that nobody reads.
+TEST(print, aprinterthattakesnodata) {
+  hostdir fifos;
+  ASSERT_EQ(mkfifo((fifos / "lp").c_str(), 0600), 0);
+  hostvar deadline("ZOLT_PRINTER_TIMEOUT", "200");
+  printfixture f((fifos / "lp").c_str());
+  f.z.start();
+  std::string before = screendump();
+  scriptkey('p');
+  scriptkey('d');
+  EXPECT_TRUE(shows("I couldn't print - the printer isn't taking any data")) << screendump();
+  EXPECT_TRUE(shows("(it was given up after a few seconds)"));
+  scriptkey(KEYENTER);
+  EXPECT_EQ(screendump(), before);
+  scriptkey('p');  // the next key works
+  EXPECT_EQ(screentext(1, 1, 32), "   What do you want to print?   ") << screendump();
+  scriptkey(KEYESC);
+  EXPECT_EQ(screendump(), before);
+  scriptstop();
+}
+
+// A print command that takes its job and runs on does not hold the
+// program: the listing is printed, no message, the keys work at once.
+TEST(print, acommandthatrunsonisnotwaitedfor) {
+  hostdir spool;
+  ASSERT_EQ(mkfifo((spool / "gate").c_str(), 0600), 0);
+  std::string cmd = "|cat > '" + spool / "job" + "'; cat '" + spool / "gate" + "' >/dev/null";
+  printfixture f(cmd.c_str());
+  f.z.start();
+  std::string before = screendump();
+  scriptkey('p');
+  scriptkey('t');  // returns while the command waits at its gate
+  EXPECT_EQ(screendump(), before);
+  int gate = open((spool / "gate").c_str(), O_WRONLY);
+  ASSERT_GE(gate, 0);
+  close(gate);
+  EXPECT_EQ(spool.read("job"), "C:\\\r\n \xD3\xC4 DIR\r\n     \xD3\xC4 SUB\r\n\x0c");
+  scriptstop();
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <grp.h>
 #include <unistd.h>
 #include <vector>
 
@@ -294,8 +295,7 @@ TEST(zinstall, actionseditor) {
 }
 
 // The files: Esc and N touch nothing; Ctrl-C at the closing question ends
-// with 5 and changes nothing; a directory that cannot be written ends with
-// 6 and keeps the old file; the manager runs with what was written.
+// with 5 and changes nothing; the manager runs with what was written.
 TEST(zinstall, filesandexits) {
   zoltrun z;
   std::string old = cnf("07,70,0,N,1,0,1,8,16", {{7, "0,0,TXT,,old {F}"}});
@@ -318,15 +318,6 @@ TEST(zinstall, filesandexits) {
   finish(CTRLC);  // at the closing question, after everything
   EXPECT_EQ(scriptexitcode(), 5);
   EXPECT_EQ(z.c.read("zolt.cnf"), old);
-
-  z.c.dir("zolt.new");  // the new file cannot be made, as in a directory that is read-only
-  startwith(z, old);
-  finish('y');
-  EXPECT_EQ(scriptexitcode(), 6);
-  EXPECT_NE(scriptconsole().find("ABORT - Unable to open output file"), std::string::npos);
-  EXPECT_EQ(z.c.read("zolt.cnf"), old);
-  EXPECT_EQ(z.c.read("zolt.old"), "older");
-  rmdir((z.c / "zolt.new").c_str());
 
   startwith(z, old);
   keys("1");
@@ -383,4 +374,71 @@ TEST(zinstall, badoldfiles) {
     }
     EXPECT_EQ(z.c.read("zolt.old"), r.text);
   }
+}
+
+// The new text is written under a name of its own: files of the user's
+// with the names it might take are left alone, and none is left behind.
+TEST(zinstall, userfileskept) {
+  zoltrun z;
+  z.c.file("zolt.new", "mine");
+  z.c.file("zolt0000.tmp", "also mine");
+  startwith(z, "old");
+  finish('y');
+  EXPECT_EQ(scriptexitcode(), 0);
+  EXPECT_NE(scriptconsole().find("ZINSTALL complete."), std::string::npos);
+  EXPECT_EQ(filelines(z).size(), 28u);
+  EXPECT_EQ(z.c.read("zolt.old"), "old");
+  EXPECT_EQ(z.c.read("zolt.new"), "mine");
+  EXPECT_EQ(z.c.read("zolt0000.tmp"), "also mine");
+  EXPECT_FALSE(z.c.exists("zolt0001.tmp"));
+}
+
+namespace {
+
+// Runs zinstall on the old file "old", answers Y at the closing question,
+// and tells whether it ended with 6 and the message, zolt.cnf and zolt.old
+// as they were and no temporary file left.
+bool writefails(zoltrun &z, const char *message, const std::string &oldbackup) {
+  z.c.file("zolt.cnf", "old");
+  z.startinstall();
+  if (!shows("What parameters would you like to change?")) return false;
+  scriptkey(ESC);
+  scriptkey('y');
+  bool ok = scriptexitcode() == 6;
+  ok = ok && scriptconsole().find(message) != std::string::npos;
+  ok = ok && scriptconsole().find("ZINSTALL complete.") == std::string::npos;
+  ok = ok && z.c.read("zolt.cnf") == "old" && !z.c.exists("zolt0000.tmp");
+  return ok && (oldbackup.empty() || z.c.read("zolt.old") == oldbackup);
+}
+
+}  // namespace
+
+// A backup that cannot be removed, and a directory that takes no new file:
+// zinstall says it failed, with 6, and zolt.cnf keeps the old settings.
+TEST(zinstall, writefailures) {
+  zoltrun z;
+  z.c.dir("zolt.old");
+  EXPECT_TRUE(writefails(z, "ABORT - Unable to write output file", "")) << scriptconsole();
+  EXPECT_TRUE(z.c.exists("zolt.old/"));
+
+  // As a user who owns the directory: a read-only backup stays, then a
+  // read-only directory refuses the new file.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto scenario = [] {
+    bool ok;
+    {
+      zoltrun u;
+      if (getuid() == 0 && (chown(u.c.path.c_str(), 65534, 65534) != 0 ||
+                            setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(2);
+      u.c.file("zolt.old", "older");
+      chmod((u.c / "zolt.old").c_str(), 0444);
+      ok = writefails(u, "ABORT - Unable to write output file", "older");
+      chmod(u.c.path.c_str(), 0555);
+      ok = ok && writefails(u, "ABORT - Unable to open output file", "older");
+      chmod(u.c.path.c_str(), 0755);
+    }
+    _exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(scenario(), ::testing::ExitedWithCode(0), "");
 }
