@@ -203,7 +203,13 @@ int dosfindfirst(const char *pattern, int attr) {
   s.phase = dirsonly ? PHASEENTRIES : PHASELABEL;
   s.dir = dirnumber(dir.hostpath);
   int err = 0;
-  dosnametable(dir.hostpath, &err, dir.statknown ? &dir.st : nullptr);  // fresh for this search
+  const dosdirtable *table =
+      dosnametable(dir.hostpath, &err, dir.statknown ? &dir.st : nullptr);  // fresh for this search
+  // A name without wildcards is looked up as every DOS service looks names
+  // up (the host name too), so a search finds what an open or a create
+  // would reach, under its DOS name.
+  if (table && !strpbrk(name.c_str(), "*?") && name != "." && name != "..")
+    if (const dosentry *e = doslookup(table, name.c_str())) dosfcbtemplate(e->dos, s.tmpl);
   fetick();
   err = searchnext(&s);
   memcpy(dta->reserved, &s, sizeof s);

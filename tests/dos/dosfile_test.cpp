@@ -5,12 +5,15 @@
 #include "dos/dosfile.h"
 #include "dos/dospath.h"
 #include "dos/pcboot.h"
+#include "pc/machine.h"
 #include "pc/screen.h"
 #include "support/script.h"
 #include "support/hostdir.h"
 #include "support/screentext.h"
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
@@ -480,4 +483,46 @@ TEST_F(dosfiletest, bufferedreadsandwrites) {
   int closeerr = dosclose(h);
   setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_TRUE(shortwrite || closeerr != 0);  // the refusal is told, at a write or at close
+}
+
+// A created file is written under a hidden temporary name: until it is
+// closed complete the old file of that name is untouched, a discarded or a
+// fatally interrupted one leaves nothing behind, and another create of
+// the same name meanwhile is refused.
+TEST_F(dosfiletest, createdfilestaketheirplaceatclose) {
+  auto dotfiles = [this] {
+    int n = 0;
+    for (auto &e : std::filesystem::directory_iterator(c.path))
+      n += e.path().filename().string()[0] == '.';
+    return n;
+  };
+  const struct {
+    const char *how;
+    std::function<int(int)> end;  // ends the handle; the file's contents afterwards
+    const char *after;
+  } rows[] = {
+      {"closed", [](int h) { return dosclose(h); }, "new"},
+      {"discarded", [](int h) { return dosdiscard(h); }, "keep"},
+      {"a fatal signal",
+       [](int h) {
+         pcfatalhook();
+         return dosdiscard(h);  // the process would be gone; the handle is dropped here
+       },
+       "keep"},
+  };
+  ASSERT_EQ(pcfatalhook, &dosfilefatal);
+  for (auto &r : rows) {
+    chmod((c / "ro.txt").c_str(), 0644);
+    c.file("ro.txt", "keep");
+    int h, other;
+    unsigned n;
+    ASSERT_EQ(doscreate("RO.TXT", 0, &h), 0) << r.how;
+    ASSERT_EQ(doswrite(h, "new", 3, &n), 0);
+    EXPECT_EQ(c.read("ro.txt"), "keep") << r.how;
+    EXPECT_EQ(dotfiles(), 1) << r.how;
+    EXPECT_EQ(doscreate("RO.TXT", 0, &other), DOSESHARING) << r.how;
+    EXPECT_EQ(r.end(h), 0) << r.how;
+    EXPECT_EQ(c.read("ro.txt"), r.after) << r.how;
+    EXPECT_EQ(dotfiles(), 0) << r.how;
+  }
 }

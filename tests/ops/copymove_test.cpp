@@ -90,11 +90,13 @@ TEST(copy, attributesanddate) {
   ASSERT_EQ(stat((f.z.c / "a.txt").c_str(), &src), 0);
   EXPECT_EQ(dst.st_mode & 0222, 0u);  // read-only
   EXPECT_EQ(dst.st_mtime, src.st_mtime - src.st_mtime % 60);
+  // Archive and read-only: the mode holds read-only, and a file without the
+  // extended attribute has the archive bit.
   char value[16] = "";
-  ssize_t n = getxattr((f.z.c / "sub/a.txt").c_str(), "user.DOSATTRIB", value, sizeof value);
-  if (n > 0) {
-    EXPECT_EQ(std::string(value, n), "0x21");  // archive and read-only
-  }
+  EXPECT_LT(getxattr((f.z.c / "sub/a.txt").c_str(), "user.DOSATTRIB", value, sizeof value), 0);
+  scriptkey(KEYDOWN);  // the tree pane's SUB: the copy's attribute letters in its list
+  cursorto("A.TXT");
+  EXPECT_TRUE(shows("A        TXT     1K  ahrs")) << screendump();
 }
 
 // The same file by another name is never copied onto itself: its own
@@ -153,24 +155,68 @@ TEST(copy, taggedfilesandquestions) {
   EXPECT_EQ(f.z.c.read("sub/c.doc"), "old c");
 }
 
-// A disk that runs full: the message, no partial file, the source intact.
+// A disk that runs full: the message, no partial file, the source intact;
+// over an existing file, the old file exactly as it was (its read-only bit
+// included), and no temporary file left beside it.
 TEST(copy, fulldisk) {
   fixture f;
   f.z.c.file("big.dat", std::string(300000, 'x'));
+  f.z.c.file("sub/old/big.dat", std::string(10000, 'o'));
+  chmod((f.z.c / "sub/old/big.dat").c_str(), 0444);
   scriptkey('u');
-  cursorto("BIG.DAT");
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
   struct rlimit small = {100000, old.rlim_max};
   signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  scriptkey('c');
-  typedest("sub");
-  setrlimit(RLIMIT_FSIZE, &old);
-  EXPECT_TRUE(shows("You may have run out of room.")) << screendump();
-  scriptkey(KEYENTER);
+  for (const char *dest : {"sub", "sub\\old"}) {
+    cursorto("BIG.DAT");
+    setrlimit(RLIMIT_FSIZE, &small);
+    scriptkey('c');
+    typedest(dest);
+    if (shows("already exists")) scriptkey('y');
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_TRUE(shows("You may have run out of room.")) << dest << screendump();
+    scriptkey(KEYENTER);
+  }
   EXPECT_FALSE(f.z.c.exists("sub/big.dat"));
   EXPECT_EQ(f.z.c.read("big.dat").size(), 300000u);
+  EXPECT_EQ(f.z.c.read("sub/old/big.dat"), std::string(10000, 'o'));
+  struct stat st;
+  ASSERT_EQ(stat((f.z.c / "sub/old/big.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  for (const char *dir : {"sub", "sub/old"})
+    for (auto &e : std::filesystem::directory_iterator(f.z.c / dir))
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// Names typed as the host has them: each means exactly that file, and the
+// question names the file that will be written by its DOS name.
+TEST(copy, typedhostnames) {
+  fixture f;
+  for (const char *n : {"readme.txt", "README.TXT", "Readme.Txt", "readme~1.txt"}) f.z.c.file(n, n);
+  scriptkey('u');
+  cursorto("A.TXT");
+  scriptkey('c');
+  typedest("readme~1.txt");
+  EXPECT_TRUE(shows("C:\\README~4.TXT already exists")) << screendump();
+  scriptkey('y');
+  EXPECT_EQ(f.z.c.read("readme~1.txt"), "alpha");
+  for (const char *n : {"readme.txt", "README.TXT", "Readme.Txt"}) EXPECT_EQ(f.z.c.read(n), n);
+}
+
+// A destination that is a link (within the drive) to a file: the link
+// stays and the file it leads to gets the new contents.
+TEST(copy, ontoalink) {
+  fixture f;
+  ASSERT_EQ(symlink("../b.txt", (f.z.c / "sub/link.txt").c_str()), 0);
+  cursorto("A.TXT");
+  scriptkey('c');
+  typedest("sub\\link.txt");
+  scriptkey('y');
+  struct stat st;
+  ASSERT_EQ(lstat((f.z.c / "sub/link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(f.z.c.read("b.txt"), "alpha");
 }
 
 TEST(move, samedriverenames) {
@@ -263,7 +309,11 @@ TEST(copy, baddestinations) {
     for (int i = 0; i < 3 && (shows("aborted") || shows("Operation")); i++) scriptkey(KEYENTER);
     EXPECT_TRUE(scriptrunning()) << dest;
     EXPECT_EQ(f.z.c.read("a.txt"), "alpha") << dest;
-    EXPECT_FALSE(std::filesystem::exists(f.z.c.path + "/../escape.txt")) << dest;
+    std::string up = f.z.c.path;  // ".." stops at the drive's root: nothing above it
+    for (int level = 0; level < 3 && up.size() > 1; level++) {
+      up = up.substr(0, std::max<size_t>(up.rfind('/'), 1));
+      EXPECT_FALSE(std::filesystem::exists(up + "/escape.txt")) << dest << " " << up;
+    }
   }
 }
 
