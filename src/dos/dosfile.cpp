@@ -616,9 +616,11 @@ static int dosmoveacross(const std::string &from, const std::string &to) {
   char attr[64];
   ssize_t alen = fgetxattr(in, "user.DOSATTRIB", attr, sizeof attr);
   struct timespec times[2] = {st.st_atim, st.st_mtim};
-  bool ok = doscopyfd(in, out) && fchmod(out, st.st_mode & 07777) == 0 &&
+  // The attribute goes on while the copy is still writable: the kernel
+  // refuses it to the owner of a read-only file.
+  bool ok = doscopyfd(in, out) &&
             (alen < 0 || fsetxattr(out, "user.DOSATTRIB", attr, alen, 0) == 0) &&
-            futimens(out, times) == 0 && fsync(out) == 0;
+            fchmod(out, st.st_mode & 07777) == 0 && futimens(out, times) == 0 && fsync(out) == 0;
   close(in);
   ok = close(out) == 0 && ok;
   if (ok && dosrenamehost(tmp, to) != 0) ok = false;

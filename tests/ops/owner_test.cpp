@@ -17,6 +17,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -65,23 +67,30 @@ struct ownercase {
 };
 
 // Runs one case as the unprivileged owner of its fixture: exits 0 when
-// the check holds, 1 (with the screen on stderr) when not.
+// the check holds, 1 (with the screen on stderr) when not. Root keeps only
+// its saved user id meanwhile, to take the case's mounts and files away.
 [[noreturn]] void runasowner(const ownercase &t) {
+  bool root = getuid() == 0;
+  // Mounts a case makes are its own: they go with the child process.
+  if (root && unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
   zoltrun z;
   z.c.file("zolt.cnf", CONFIG);
   t.setup(z.c);
-  std::string root = z.c.path;
-  for (auto &e : std::filesystem::recursive_directory_iterator(root))
+  std::string top = z.c.path;
+  for (auto &e : std::filesystem::recursive_directory_iterator(top))
     lchown(e.path().c_str(), NOBODY, NOBODY);
-  lchown(root.c_str(), NOBODY, NOBODY);
-  if (getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
+  lchown(top.c_str(), NOBODY, NOBODY);
+  if (root && (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, 0) != 0 ||
+               setresuid(NOBODY, NOBODY, 0) != 0))
     _exit(2);
   z.start();
   t.keys();
   bool ok = scriptrunning() && t.done(z.c);
   if (!ok) fprintf(stderr, "%s\n%s\n", t.what, screendump().c_str());
   scriptstop();
-  std::filesystem::remove_all(root);
+  if (root && setresuid(0, 0, 0) == 0) umount2((z.c / "fs").c_str(), MNT_DETACH);
+  std::error_code gone;
+  std::filesystem::remove_all(top, gone);
   _exit(ok ? 0 : 1);
 }
 
@@ -116,6 +125,23 @@ TEST(owner, readonlyfiles) {
          scriptkey('y');
        },
        [](const hostdir &c) { return c.read("sub/a.txt") == "new" && !c.exists("a.txt"); }},
+      {"move a read-only file to another host file system",
+       [](hostdir &c) {
+         c.file("ro.txt", "r");
+         setxattr((c / "ro.txt").c_str(), "user.DOSATTRIB", "0x3", 3, 0);
+         readonly(c, "ro.txt");
+         c.dir("fs");
+         mount("tmpfs", (c / "fs").c_str(), "tmpfs", 0, "mode=0777");  // else within one
+       },
+       [] {
+         cursorto("RO.TXT");
+         scriptkey('m');
+         typedest("fs");
+       },
+       [](const hostdir &c) {
+         return !c.exists("ro.txt") && c.read("fs/ro.txt") == "r" && !writable(c, "fs/ro.txt") &&
+                dosattr(c, "fs/ro.txt") == "0x3";
+       }},
       {"delete a read-only file",
        [](hostdir &c) {
          c.file("ro.txt", "r");
