@@ -50,6 +50,7 @@ struct terminalstate {
   bool kittykeys;                    // the kitty keyboard protocol is asked for
   int escdelay_ms;                   // how long a lone ESC waits for the rest of a sequence
   struct termios saved;              // terminal settings at start, restored at the end
+  int savedflags;                    // standard input's file status flags at start, restored too
   bool screenmode;                   // showing screen memory (else the console)
   bool toosmall;                     // the notice about the terminal size is shown
   int rows, cols;                    // terminal size
@@ -113,6 +114,7 @@ void restoreterminal() {
   kittyactive = 0;
   altactive = 0;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
+  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);  // a child may have left O_NONBLOCK behind
   rawactive = 0;
 }
 
@@ -143,11 +145,43 @@ void readsize() {
   }
 }
 
+// Ends the process by sig as its default action would, after DOS's
+// clean-up and with the terminal restored. The other fatal signals are
+// blocked meanwhile; sig itself is unblocked so that it ends the process
+// here rather than when the handler returns.
 void fatalsignal(int sig) {
   if (pcfatalhook) pcfatalhook();
   restoreterminal();
   signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(sig);
+}
+
+// The signals whose default action ends the process, besides the real-time
+// ones: each goes through fatalsignal. SIGPIPE and SIGXFSZ are ignored
+// instead, so that a closed pipe or a file-size limit is a failed write.
+const int fatalsignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Sends sig to fatalsignal with every other fatal signal blocked while it runs.
+void catchfatal(int sig) {
+  struct sigaction sa {};
+  sa.sa_handler = fatalsignal;
+  sigemptyset(&sa.sa_mask);
+  for (int other : fatalsignals) sigaddset(&sa.sa_mask, other);
+  for (int other = SIGRTMIN; other <= SIGRTMAX; other++) sigaddset(&sa.sa_mask, other);
+  sigaction(sig, &sa, nullptr);
 }
 
 void wakesignal(int) {
@@ -202,12 +236,13 @@ void installsignals() {
   sa.sa_handler = wakesignal;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT, SIGINT})
-    signal(sig, fatalsignal);
+  for (int sig : fatalsignals) catchfatal(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) catchfatal(sig);
   signal(SIGTSTP, stopsignal);
   sa.sa_handler = contsignal;
   sigaction(SIGCONT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 termcaps detectcaps() {
@@ -433,9 +468,8 @@ void takeevent(const termevent &ev) {
   }
 }
 
-// Reads what has arrived. Each read waits for poll's word that input is
-// there: the shell shares the terminal's file flags and clears O_NONBLOCK
-// when it takes the terminal back from a stopped job.
+// Reads what has arrived. Standard input stays blocking (its flags are the
+// shell's too), so each read waits for poll's word that input is there.
 void readinput() {
   while (term.inlen < INBUFSIZE) {
     struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
@@ -505,8 +539,8 @@ bool termstart(bool altscreen) {
   term.kittykeys = detectkitty();
   term.escdelay_ms = escdelay();
   readsize();
+  term.savedflags = fcntl(STDIN_FILENO, F_GETFL);
   installsignals();
-  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   atexit(restoreterminal);
   rawmode();
   term.screenmode = false;
@@ -573,16 +607,15 @@ void fehandoff() {
     kittyactive = 0;
   }
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
-  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) & ~O_NONBLOCK);
+  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);
   rawactive = 0;
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);
 }
 
 void fetakeback() {
-  signal(SIGINT, fatalsignal);
-  signal(SIGQUIT, fatalsignal);
-  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  catchfatal(SIGINT);
+  catchfatal(SIGQUIT);
   rawmode();
   readsize();
   term.inlen = 0;
