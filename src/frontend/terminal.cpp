@@ -451,8 +451,14 @@ void logevent(const termevent &ev) {
   fflush(log);
 }
 
+// True while the notice about the terminal's size stands in for the screen:
+// input would act on questions and files the user cannot see.
+bool noticeshown() { return term.screenmode && (term.rows < SCREENROWS || term.cols < SCREENCOLS); }
+
+// Hands a decoded event on, or drops it while the notice is shown.
 void takeevent(const termevent &ev) {
   logevent(ev);
+  if (noticeshown()) return;
   switch (ev.kind) {
   case TEVKEY:
     if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);
@@ -468,12 +474,30 @@ void takeevent(const termevent &ev) {
   }
 }
 
+// Takes the wake-ups of SIGWINCH and SIGCONT: the size is read again, and a
+// new one clears the screen for a full repaint.
+void drainsigpipe() {
+  char buf[64];
+  while (read(sigpipe[0], buf, sizeof buf) > 0) {
+  }
+  int oldrows = term.rows, oldcols = term.cols;
+  readsize();
+  if (oldrows != term.rows || oldcols != term.cols) {
+    terminvalidate(&term.shown);
+    term.toosmall = false;
+    if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
+  }
+}
+
 // Reads what has arrived. Standard input stays blocking (its flags are the
-// shell's too), so each read waits for poll's word that input is there.
+// shell's too), so each read waits for poll's word that input is there. A
+// new terminal size is taken first, since it decides whether keys count.
 void readinput() {
   while (term.inlen < INBUFSIZE) {
-    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0) break;
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigpipe[0], POLLIN, 0}};
+    if (poll(fds, sigpipe[0] >= 0 ? 2 : 1, 0) <= 0) break;
+    if (fds[1].revents & POLLIN) drainsigpipe();
+    const struct pollfd &fd = fds[0];
     if (fd.revents & (POLLERR | POLLNVAL)) feexit(1);  // the terminal is gone
     if (!(fd.revents & (POLLIN | POLLHUP))) break;
     ssize_t n = read(STDIN_FILENO, term.inbuf + term.inlen, INBUFSIZE - term.inlen);
@@ -516,19 +540,6 @@ void decodeinput() {
   handmice();
 }
 
-void drainsigpipe() {
-  char buf[64];
-  while (read(sigpipe[0], buf, sizeof buf) > 0) {
-  }
-  int oldrows = term.rows, oldcols = term.cols;
-  readsize();
-  if (oldrows != term.rows || oldcols != term.cols) {
-    terminvalidate(&term.shown);
-    term.toosmall = false;
-    if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
-  }
-}
-
 }  // namespace
 
 bool termstart(bool altscreen) {
@@ -558,9 +569,8 @@ void fewait() {
   render();
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigpipe[0], POLLIN, 0}};
   int timeout = term.partial ? partialwait_ms() : -1;
-  int n = poll(fds, sigpipe[0] >= 0 ? 2 : 1, timeout);
-  if (n > 0 && (fds[1].revents & POLLIN)) drainsigpipe();
-  fepump();
+  poll(fds, sigpipe[0] >= 0 ? 2 : 1, timeout);
+  fepump();  // takes a new size (the signal pipe) before the input
 }
 
 void fetick() {

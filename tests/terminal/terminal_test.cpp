@@ -182,6 +182,31 @@ TEST(terminal, everywayoutrestoresterminal) {
   }
 }
 
+// While the terminal is too small for the screen, only the notice shows:
+// keys, clicks and the wheel are dropped, never kept for later.
+TEST(terminal, inputwhiletoosmallisdropped) {
+  tmuxsession t(80, 25);
+  runcommand("printf keep > " + t.dir + "/aa.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
+  runcommand("tmux -L " + t.socket + " resize-window -x 60 -y 20");
+  ASSERT_TRUE(t.waitfor("at least 80 x 25")) << t.screen();
+  t.sendbytes("\x1b[<0;41;6M\x1b[<0;41;6m\x1b[<65;50;10M");  // a click on AA.TXT, the wheel
+  t.send("d");
+  t.send("y");
+  ASSERT_TRUE(logged(t, "key 121")) << t.screen();  // the y has been read
+  runcommand("tmux -L " + t.socket + " resize-window -x 80 -y 25");
+  ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();  // the wheel did not move the cursor
+  EXPECT_EQ(t.screen().find("delete AA.TXT"), std::string::npos) << t.screen();
+  EXPECT_EQ(t.screen().find("1 Tagged"), std::string::npos) << t.screen();
+  EXPECT_EQ(runcommand("cat " + t.dir + "/aa.txt"), "keep");
+  t.send("x");  // keys count again
+  ASSERT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
+
 // Under a file-size limit a copy fails as on a full disk, and the program
 // goes on.
 TEST(terminal, filesizelimitisafulldisk) {
