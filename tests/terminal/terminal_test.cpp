@@ -40,7 +40,8 @@ static std::string zoltpid(tmuxsession &t) {
 }
 
 // What follows a program on the command line for expectterminalasfound.
-static const std::string THENHEAD = "; echo program-ended; head -n1; echo head-ended";
+// The quotes keep the command line itself from showing the words waited for.
+static const std::string THENHEAD = "; echo program-'ended'; head -n1; echo head-'ended'";
 
 // After the program started by a command line ending in THENHEAD has ended
 // in any way: the shell's terminal is as it was before ("stty -g > before"):
