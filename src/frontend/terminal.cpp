@@ -624,9 +624,9 @@ void fehandoff() {
 }
 
 void fetakeback() {
+  rawmode();  // first: a Ctrl-C typed before it must find SIGINT still ignored
   catchfatal(SIGINT);
   catchfatal(SIGQUIT);
-  rawmode();
   readsize();
   term.inlen = 0;
   term.partial = false;
