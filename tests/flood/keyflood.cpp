@@ -43,7 +43,9 @@ constexpr uid_t NOBODY = 65534;         // the unprivileged user and group a roo
 constexpr size_t MAXOUTPUT = 64 << 20;  // terminal output kept per run
 
 // Seeds that once failed, replayed first on every run.
-const std::vector<uint64_t> regressionseeds = {};
+const std::vector<uint64_t> regressionseeds = {
+    577965392556823664ull,  // zolt leaves mid-flood: later input must not reach a cooked terminal
+};
 
 using floodclock = std::chrono::steady_clock;
 
@@ -348,12 +350,27 @@ void floodread(floodrun *run, int wait_ms) {
   }
 }
 
-// Sends bytes, reading the output meanwhile; false when zolt left them
-// unread for ANSWER_S seconds.
+// Waits while the terminal is not in raw mode: a child program has it, or
+// zolt gave it back on leaving. Input then would reach the child, or the
+// line discipline, where Ctrl-C ends a process that has finished
+// correctly. False when zolt stays alive and does not take it back.
+bool floodwaitraw(floodrun *run) {
+  auto until = floodclock::now() + std::chrono::seconds(ANSWER_S);
+  struct termios now;
+  while (floodalive(run) && tcgetattr(run->slave, &now) == 0 && (now.c_lflag & (ICANON | ISIG))) {
+    if (floodclock::now() > until) return false;
+    floodread(run, 10);
+  }
+  return true;
+}
+
+// Sends bytes while the terminal is raw, reading the output meanwhile;
+// false when zolt left them unread for ANSWER_S seconds.
 bool floodsend(floodrun *run, const std::string &bytes) {
   size_t at = 0;
   auto since = floodclock::now();
   while (at < bytes.size() && floodalive(run)) {
+    if (!floodwaitraw(run)) return false;
     struct pollfd fd = {run->master, POLLIN | POLLOUT, 0};
     poll(&fd, 1, 100);
     floodread(run, 0);
@@ -387,7 +404,7 @@ std::string floodinput(floodrun *run, floodrng &r) {
       const int *size = sizes[r.below(5)];
       floodsetsize(*run, size[0], size[1]);
     }
-    if (!floodsend(run, floodchunk(r))) return "no longer reads its input (hang)";
+    if (!floodsend(run, floodchunk(r))) return "stopped taking input (hang)";
     run->sent++;
     floodread(run, r.below(4) ? 0 : 20);
   }
@@ -538,7 +555,9 @@ int main(int argc, char **argv) {
   if (const char *replay = getenv("ZOLT_FLOOD_SEED")) {
     uint64_t seed = strtoull(replay, nullptr, 10);
     printf("keyflood: replaying seed %llu\n", (unsigned long long)seed);
-    return floodseed(zolt, seed) ? 0 : 1;
+    bool ok = floodseed(zolt, seed);
+    printf("keyflood: %s\n", ok ? "ok" : "FAILED");
+    return ok ? 0 : 1;
   }
   const char *secs = getenv("ZOLT_FLOOD_SECONDS");
   int seconds = secs && *secs ? atoi(secs) : 20;
