@@ -44,7 +44,8 @@ constexpr size_t MAXOUTPUT = 64 << 20;  // terminal output kept per run
 
 // Seeds that once failed, replayed first on every run.
 const std::vector<uint64_t> regressionseeds = {
-    577965392556823664ull,  // zolt leaves mid-flood: later input must not reach a cooked terminal
+    577965392556823664ull,   // zolt leaves mid-flood: later input must not reach a cooked terminal
+    5620970653713241882ull,  // a directory renamed in the tree under an empty file list
 };
 
 using floodclock = std::chrono::steady_clock;
