@@ -119,6 +119,6 @@ void sortfiles(int ask) {
     wn_close(w);
     showpath(0, 79);
   }
-  paneredraw(&filepane, paintfile);
+  if (filelist.count > 0) paneredraw(&filepane, paintfile);  // an empty list keeps its note
   showheader(0);
 }

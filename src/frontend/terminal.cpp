@@ -50,6 +50,7 @@ struct terminalstate {
   bool kittykeys;                    // the kitty keyboard protocol is asked for
   int escdelay_ms;                   // how long a lone ESC waits for the rest of a sequence
   struct termios saved;              // terminal settings at start, restored at the end
+  int savedflags;                    // standard input's file status flags at start, restored too
   bool screenmode;                   // showing screen memory (else the console)
   bool toosmall;                     // the notice about the terminal size is shown
   int rows, cols;                    // terminal size
@@ -113,6 +114,7 @@ void restoreterminal() {
   kittyactive = 0;
   altactive = 0;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
+  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);  // a child may have left O_NONBLOCK behind
   rawactive = 0;
 }
 
@@ -143,11 +145,43 @@ void readsize() {
   }
 }
 
+// Ends the process by sig as its default action would, after DOS's
+// clean-up and with the terminal restored. The other fatal signals are
+// blocked meanwhile; sig itself is unblocked so that it ends the process
+// here rather than when the handler returns.
 void fatalsignal(int sig) {
   if (pcfatalhook) pcfatalhook();
   restoreterminal();
   signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(sig);
+}
+
+// The signals whose default action ends the process, besides the real-time
+// ones: each goes through fatalsignal. SIGPIPE and SIGXFSZ are ignored
+// instead, so that a closed pipe or a file-size limit is a failed write.
+const int fatalsignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Sends sig to fatalsignal with every other fatal signal blocked while it runs.
+void catchfatal(int sig) {
+  struct sigaction sa {};
+  sa.sa_handler = fatalsignal;
+  sigemptyset(&sa.sa_mask);
+  for (int other : fatalsignals) sigaddset(&sa.sa_mask, other);
+  for (int other = SIGRTMIN; other <= SIGRTMAX; other++) sigaddset(&sa.sa_mask, other);
+  sigaction(sig, &sa, nullptr);
 }
 
 void wakesignal(int) {
@@ -202,12 +236,13 @@ void installsignals() {
   sa.sa_handler = wakesignal;
   sa.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &sa, nullptr);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP, SIGQUIT, SIGINT})
-    signal(sig, fatalsignal);
+  for (int sig : fatalsignals) catchfatal(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++) catchfatal(sig);
   signal(SIGTSTP, stopsignal);
   sa.sa_handler = contsignal;
   sigaction(SIGCONT, &sa, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 termcaps detectcaps() {
@@ -416,8 +451,14 @@ void logevent(const termevent &ev) {
   fflush(log);
 }
 
+// True while the notice about the terminal's size stands in for the screen:
+// input would act on questions and files the user cannot see.
+bool noticeshown() { return term.screenmode && (term.rows < SCREENROWS || term.cols < SCREENCOLS); }
+
+// Hands a decoded event on, or drops it while the notice is shown.
 void takeevent(const termevent &ev) {
   logevent(ev);
+  if (noticeshown()) return;
   switch (ev.kind) {
   case TEVKEY:
     if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);
@@ -433,13 +474,30 @@ void takeevent(const termevent &ev) {
   }
 }
 
-// Reads what has arrived. Each read waits for poll's word that input is
-// there: the shell shares the terminal's file flags and clears O_NONBLOCK
-// when it takes the terminal back from a stopped job.
+// Takes the wake-ups of SIGWINCH and SIGCONT: the size is read again, and a
+// new one clears the screen for a full repaint.
+void drainsigpipe() {
+  char buf[64];
+  while (read(sigpipe[0], buf, sizeof buf) > 0) {
+  }
+  int oldrows = term.rows, oldcols = term.cols;
+  readsize();
+  if (oldrows != term.rows || oldcols != term.cols) {
+    terminvalidate(&term.shown);
+    term.toosmall = false;
+    if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
+  }
+}
+
+// Reads what has arrived. Standard input stays blocking (its flags are the
+// shell's too), so each read waits for poll's word that input is there. A
+// new terminal size is taken first, since it decides whether keys count.
 void readinput() {
   while (term.inlen < INBUFSIZE) {
-    struct pollfd fd = {STDIN_FILENO, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0) break;
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigpipe[0], POLLIN, 0}};
+    if (poll(fds, sigpipe[0] >= 0 ? 2 : 1, 0) <= 0) break;
+    if (fds[1].revents & POLLIN) drainsigpipe();
+    const struct pollfd &fd = fds[0];
     if (fd.revents & (POLLERR | POLLNVAL)) feexit(1);  // the terminal is gone
     if (!(fd.revents & (POLLIN | POLLHUP))) break;
     ssize_t n = read(STDIN_FILENO, term.inbuf + term.inlen, INBUFSIZE - term.inlen);
@@ -482,19 +540,6 @@ void decodeinput() {
   handmice();
 }
 
-void drainsigpipe() {
-  char buf[64];
-  while (read(sigpipe[0], buf, sizeof buf) > 0) {
-  }
-  int oldrows = term.rows, oldcols = term.cols;
-  readsize();
-  if (oldrows != term.rows || oldcols != term.cols) {
-    terminvalidate(&term.shown);
-    term.toosmall = false;
-    if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
-  }
-}
-
 }  // namespace
 
 bool termstart(bool altscreen) {
@@ -505,8 +550,8 @@ bool termstart(bool altscreen) {
   term.kittykeys = detectkitty();
   term.escdelay_ms = escdelay();
   readsize();
+  term.savedflags = fcntl(STDIN_FILENO, F_GETFL);
   installsignals();
-  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   atexit(restoreterminal);
   rawmode();
   term.screenmode = false;
@@ -524,9 +569,8 @@ void fewait() {
   render();
   struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigpipe[0], POLLIN, 0}};
   int timeout = term.partial ? partialwait_ms() : -1;
-  int n = poll(fds, sigpipe[0] >= 0 ? 2 : 1, timeout);
-  if (n > 0 && (fds[1].revents & POLLIN)) drainsigpipe();
-  fepump();
+  poll(fds, sigpipe[0] >= 0 ? 2 : 1, timeout);
+  fepump();  // takes a new size (the signal pipe) before the input
 }
 
 void fetick() {
@@ -573,17 +617,16 @@ void fehandoff() {
     kittyactive = 0;
   }
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
-  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) & ~O_NONBLOCK);
+  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);
   rawactive = 0;
   signal(SIGINT, SIG_IGN);
   signal(SIGQUIT, SIG_IGN);
 }
 
 void fetakeback() {
-  signal(SIGINT, fatalsignal);
-  signal(SIGQUIT, fatalsignal);
-  fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-  rawmode();
+  rawmode();  // first: a Ctrl-C typed before it must find SIGINT still ignored
+  catchfatal(SIGINT);
+  catchfatal(SIGQUIT);
   readsize();
   term.inlen = 0;
   term.partial = false;

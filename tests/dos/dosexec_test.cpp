@@ -273,15 +273,16 @@ TEST(dosexec, directoryandsignals) {
 
   // Signals the parent ignores or blocks reach the child with their
   // default action.
-  struct sigaction ignore = {}, oldint, oldpipe;
+  struct sigaction ignore = {}, oldint, oldpipe, oldxfsz;
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGINT, &ignore, &oldint);
   sigaction(SIGPIPE, &ignore, &oldpipe);
+  sigaction(SIGXFSZ, &ignore, &oldxfsz);
   sigset_t term, oldmask;
   sigemptyset(&term);
   sigaddset(&term, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &term, &oldmask);
-  for (int sig : {SIGINT, SIGPIPE, SIGTERM}) {
+  for (int sig : {SIGINT, SIGPIPE, SIGXFSZ, SIGTERM}) {
     std::string tail = "/c kill -" + std::to_string(sig) + " $$; exit 7";
     EXPECT_EQ(dosexec("COMMAND.COM", tail.c_str(), &code), 0);
     EXPECT_EQ(code, 128 + sig) << sig;
@@ -289,6 +290,7 @@ TEST(dosexec, directoryandsignals) {
   pthread_sigmask(SIG_SETMASK, &oldmask, nullptr);
   sigaction(SIGINT, &oldint, nullptr);
   sigaction(SIGPIPE, &oldpipe, nullptr);
+  sigaction(SIGXFSZ, &oldxfsz, nullptr);
 }
 
 TEST(dosprinter, jobsreachthedestinationexactly) {

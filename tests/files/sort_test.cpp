@@ -8,6 +8,7 @@
 #include "files/filelist.h"
 #include "files/sort.h"
 #include "support/script.h"
+#include "support/zoltrun.h"
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "support/screentext.h"
@@ -158,4 +159,33 @@ TEST(sort, keywindow) {
     EXPECT_EQ(screentext(1, 0, 34).find("Choose"), std::string::npos);
   }
   filelistreset();
+}
+
+// A mask that matches nothing leaves the list empty under its note; sorting
+// it, from the S key or after a directory renamed in the tree, paints no
+// entry and keeps the note.
+TEST(sort, emptylist) {
+  const struct {
+    const char *what;
+    std::vector<int> keys;
+    const char *dir;  // the directory afterwards
+  } rows[] = {
+      {"S key", {'s', 'n'}, "a"},
+      {"rename in the tree", {KEYLEFT, KEYDOWN, 'r', KEYBACKSPACE, 'C', KEYENTER}, "c"},
+  };
+  for (const auto &r : rows) {
+    zoltrun z;
+    z.c.file("zolt.cnf", "07,70,0,N,0,0,1,8,16\n");
+    z.c.dir("a");
+    z.start();
+    scriptkey('n');
+    scripttype("*.zzz");
+    scriptkey(KEYENTER);
+    ASSERT_TRUE(shows("** No files **")) << screendump();
+    for (int key : r.keys) scriptkey(key);
+    EXPECT_TRUE(scriptrunning()) << r.what;
+    EXPECT_TRUE(shows("** No files **")) << r.what << screendump();
+    EXPECT_TRUE(z.c.exists(r.dir)) << r.what;
+    scriptstop();
+  }
 }

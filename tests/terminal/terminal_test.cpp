@@ -2,6 +2,7 @@
 // right codes, and the terminal left exactly as it was found.
 #include "terminal/tmux.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,12 +11,14 @@ static const std::string zinstall = ZINSTALL_BINARY;
 
 // Runs zolt in an 80 x 25 pane from a shell that has printed a marker
 // line; the terminal front end logs every event it decodes to keys.log.
-// With config, the configuration file named at the question about it.
-static void startzolt(tmuxsession &t, const std::string &config = "") {
+// With config, the configuration file named at the question about it;
+// cmdline: the shell's command line that starts zolt.
+static void startzolt(tmuxsession &t, const std::string &config = "",
+                      const std::string &cmdline = zolt) {
   t.type("export ZOLT_KEYLOG=$HOME/keys.log; stty -g > before; echo marker-line");
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("marker-line\n$")) << t.screen();
-  t.type(zolt);
+  t.type(cmdline);
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("or hit <return> to use defaults:")) << t.screen();  // no zolt.cnf
   if (!config.empty()) t.type(config);
@@ -34,6 +37,28 @@ static std::string zoltpid(tmuxsession &t) {
   std::string shell = runcommand("tmux -L " + t.socket + " list-panes -F '#{pane_pid}'");
   std::string pid = runcommand("pgrep -P " + shell.substr(0, shell.find('\n')));
   return pid.substr(0, pid.find('\n'));
+}
+
+// What follows a program on the command line for expectterminalasfound.
+// The quotes keep the command line itself from showing the words waited for.
+static const std::string THENHEAD = "; echo program-'ended'; head -n1; echo head-'ended'";
+
+// After the program started by a command line ending in THENHEAD has ended
+// in any way: the shell's terminal is as it was before ("stty -g > before"):
+// the same settings, the main screen, no mouse reports, and a blocking
+// standard input, on which head waits for a line instead of failing.
+static void expectterminalasfound(tmuxsession &t) {
+  ASSERT_TRUE(t.waitfor("program-ended")) << t.screen();
+  t.type("typed-line");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("typed-line\ntyped-line\nhead-ended\n$")) << t.screen();
+  std::string modes = runcommand("tmux -L " + t.socket +
+                                 " display -p -t 0 '#{alternate_on} #{mouse_any_flag}"
+                                 "#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}'");
+  EXPECT_EQ(modes, "0 0000\n");  // the main screen, no mouse reports
+  t.type("stty -g > after; cmp before after && echo same-settings");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
 }
 
 // Waits until the event log holds text.
@@ -136,18 +161,73 @@ TEST(terminal, smallterminalshowsanoticeandrecovers) {
   EXPECT_TRUE(t.waitfor("after-exit\n$")) << t.screen();
 }
 
-TEST(terminal, fatalsignalrestoresterminal) {
+// Quitting, and every kind of signal that ends the program, leave the
+// shell's terminal as it was.
+TEST(terminal, everywayoutrestoresterminal) {
+  const std::string ways[] = {"quit", "TERM", "USR1", "ALRM", std::to_string(SIGRTMIN + 2)};
+  for (auto &way : ways) {
+    SCOPED_TRACE(way);
+    tmuxsession t(80, 25);
+    ASSERT_NO_FATAL_FAILURE(startzolt(t, "", zolt + THENHEAD));
+    if (way == "quit") {
+      t.send("x");
+      ASSERT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
+      t.send("y");
+    } else {
+      std::string pid = zoltpid(t);
+      ASSERT_FALSE(pid.empty());
+      runcommand("kill -" + way + " " + pid);  // this session's zolt only, never another one
+    }
+    ASSERT_NO_FATAL_FAILURE(expectterminalasfound(t));
+    EXPECT_TRUE(t.waitfor("marker-line")) << t.screen();
+  }
+}
+
+// While the terminal is too small for the screen, only the notice shows:
+// keys, clicks and the wheel are dropped, never kept for later.
+TEST(terminal, inputwhiletoosmallisdropped) {
   tmuxsession t(80, 25);
+  runcommand("printf keep > " + t.dir + "/aa.txt");
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
-  std::string pid = zoltpid(t);
-  ASSERT_FALSE(pid.empty());
-  runcommand("kill -TERM " + pid);  // this session's zolt only, never another one
-  ASSERT_TRUE(t.waitgone("Dir size:")) << t.screen();
-  ASSERT_TRUE(t.waitprompt()) << t.screen();
-  t.type("stty -g > after; cmp before after && echo same-settings");
+  ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
+  runcommand("tmux -L " + t.socket + " resize-window -x 60 -y 20");
+  ASSERT_TRUE(t.waitfor("at least 80 x 25")) << t.screen();
+  t.sendbytes("\x1b[<0;41;6M\x1b[<0;41;6m\x1b[<65;50;10M");  // a click on AA.TXT, the wheel
+  t.send("d");
+  t.send("y");
+  ASSERT_TRUE(logged(t, "key 121")) << t.screen();  // the y has been read
+  runcommand("tmux -L " + t.socket + " resize-window -x 80 -y 25");
+  ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();  // the wheel did not move the cursor
+  EXPECT_EQ(t.screen().find("delete AA.TXT"), std::string::npos) << t.screen();
+  EXPECT_EQ(t.screen().find("1 Tagged"), std::string::npos) << t.screen();
+  EXPECT_EQ(runcommand("cat " + t.dir + "/aa.txt"), "keep");
+  t.send("x");  // keys count again
+  ASSERT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
+
+// Under a file-size limit a copy fails as on a full disk, and the program
+// goes on.
+TEST(terminal, filesizelimitisafulldisk) {
+  tmuxsession t(80, 25);
+  runcommand("cd " + t.dir + " && mkdir aasub && head -c 8192 /dev/zero > aabig.bin");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t, "", "(ulimit -f 4; " + zolt + ")"));
+  ASSERT_TRUE(t.waitfor("║►AABIG    BIN")) << t.screen();
+  t.send("C");
+  ASSERT_TRUE(t.waitfor("where?")) << t.screen();
+  t.send("Down");
+  ASSERT_TRUE(t.waitfor("> \\AASUB")) << t.screen();
   t.send("Enter");
-  EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
-  EXPECT_TRUE(t.waitfor("marker-line")) << t.screen();
+  EXPECT_TRUE(t.waitfor("You may have run out of room.")) << t.screen();
+  EXPECT_EQ(runcommand("ls -A " + t.dir + "/aasub"), "");  // no partial file
+  t.send("Escape");
+  ASSERT_TRUE(t.waitgone("You may have run out of room.")) << t.screen();
+  t.send("x");
+  ASSERT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
 }
 
 TEST(terminal, treepaneentersadirectory) {
@@ -401,7 +481,7 @@ TEST(terminal, findandprint) {
 // it (white on blue) without asking for a configuration file.
 TEST(terminal, firstconfiguration) {
   tmuxsession t(80, 25);
-  t.type("stty -g > before; " + zinstall + "; echo exit=$?");
+  t.type("stty -g > before; " + zinstall + "; echo exit=$?" + THENHEAD);
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("Normal foreground (text) color number [7]?")) << t.screen();
   EXPECT_TRUE(t.waitfor("        0. black")) << t.screen();  // tabs as DOS expands them
@@ -436,9 +516,9 @@ TEST(terminal, firstconfiguration) {
   ASSERT_TRUE(t.waitfor("ZINSTALL complete.\nexit=0")) << t.screen();
   EXPECT_EQ(runcommand("head -2 " + t.dir + "/zolt.cnf"),
             "17,70,0,N,1,0,1,8,17\r\n2,0,1,,zip -q\r\n");
-  t.type("clear; stty -g > after; cmp before after && echo same-settings");
+  ASSERT_NO_FATAL_FAILURE(expectterminalasfound(t));
+  t.type("clear");
   t.send("Enter");
-  EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
 
   t.type(zolt);
   t.send("Enter");
