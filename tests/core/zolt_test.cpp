@@ -118,6 +118,20 @@ TEST(zolt, configurationfromzoltdir) {
   scriptstop();
 }
 
+// Without ZOLTDIR the user's configuration folder is found by itself: no
+// question at start.
+TEST(zolt, configurationfromtheuserfolder) {
+  zoltrun z;
+  hostdir home;
+  home.file(".config/zolt/zolt.cnf", "1f,70,0,N,1,0,1,8,16\n");
+  z.env.push_back("HOME=" + home.path);
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << scriptconsole();
+  EXPECT_EQ(scriptconsole(), "");
+  EXPECT_EQ(screenattr(1, 2), 0x1F) << screendump();
+  scriptstop();
+}
+
 TEST(zolt, emptyconfigurationfile) {
   zoltrun z;
   z.c.file("zolt.cnf", "");

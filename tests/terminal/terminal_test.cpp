@@ -102,7 +102,8 @@ TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   EXPECT_EQ(rows[1], "marker-line");
   EXPECT_EQ(rows[2], "$ " + zolt) << t.screen();
   EXPECT_EQ(rows[5], "or hit <return> to use defaults:") << t.screen();
-  EXPECT_EQ(rows[6].rfind("$ stty -g > after", 0), 0u) << t.screen();
+  EXPECT_EQ(rows[6], "Starting with the defaults.  To configure zolt once for every start,");
+  EXPECT_EQ(rows[8].rfind("$ stty -g > after", 0), 0u) << t.screen();
 }
 
 TEST(terminal, quitsaysthedirectory) {
@@ -113,8 +114,8 @@ TEST(terminal, quitsaysthedirectory) {
   t.send("y");
   ASSERT_TRUE(t.waitfor("<<< You are currently in C:\\ >>>\n$")) << t.screen();
   auto rows = t.capture();
-  EXPECT_EQ(rows[6], "<<< You are currently in C:\\ >>>") << t.screen();
-  EXPECT_EQ(rows[7], "$") << t.screen();
+  EXPECT_EQ(rows[8], "<<< You are currently in C:\\ >>>") << t.screen();
+  EXPECT_EQ(rows[9], "$") << t.screen();
 }
 
 TEST(terminal, smallterminalshowsanoticeandrecovers) {
