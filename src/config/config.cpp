@@ -13,6 +13,8 @@
 #include "dos/doserror.h"
 #include "dos/dosenv.h"
 #include "dos/dosfile.h"
+#include "dos/doshost.h"
+#include "dos/dospath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -59,7 +61,6 @@ uint16_t hexbyte(char *text) {
   return (uint16_t)cfghexdigit(text[0]);
 }
 
-// Writes text to the DOS standard output.
 // Opens path for reading: the handle, or -1.
 static int cfgtry(const char *path) {
   int handle = -1;
@@ -84,20 +85,31 @@ static int cfgtrypath() {
 }
 
 // Asks on the console for the file until a name opens or the answer is
-// empty (also at the end of the input): the handle, or -1.
+// empty: the handle, or -1. A host path ("/home/me/zolt.cnf", "~/cfg/x")
+// is taken as the starting argument takes one. Ctrl-C ends the program.
 static int cfgask() {
-  char answer[130];  // a typed DOS line: up to 127 characters and CR LF
+  char answer[128], dos[DOSPATHMAX];  // a typed DOS line: up to 127 characters
   for (;;) {
     conputs("\nUnable to find configuration file.  Enter file path & name\n"
             "or hit <return> to use defaults: ");
-    unsigned got = 0;
-    if (dosread(DOSSTDIN, answer, sizeof answer - 1, &got) != 0) return -1;
-    answer[got] = 0;
-    answer[strcspn(answer, "\r\n")] = 0;
-    if (answer[0] == 0) return -1;
-    int handle = cfgtry(answer);
+    if (conreadline(answer, sizeof answer - 1) != 0) dosexit(1);
+    if (answer[0] == 0) {
+      conputs("Starting with the defaults.  To configure zolt once for every start,\n"
+              "run zinstall in ~/.config/zolt (scripts/configure-zolt does that).\n");
+      return -1;
+    }
+    int handle = cfgtry(dosfromhost(answer, dos, sizeof dos) == 0 ? dos : answer);
     if (handle >= 0) return handle;
   }
+}
+
+// Tries the file installed with the program, when there is one.
+static int cfgtryshared() {
+  char dir[DOSPATHMAX], name[DOSPATHMAX + sizeof CFGNAME + 1];
+  if (dosshareddir(dir, sizeof dir) != 0) return -1;
+  size_t n = strlen(dir);
+  snprintf(name, sizeof name, "%s%s%s", dir, n && dir[n - 1] == '\\' ? "" : "\\", CFGNAME);
+  return cfgtry(name);
 }
 
 int findconfig() {
@@ -110,6 +122,7 @@ int findconfig() {
     if (handle >= 0) return handle;
   }
   handle = cfgtrypath();
+  if (handle < 0) handle = cfgtryshared();
   return handle >= 0 ? handle : cfgask();
 }
 

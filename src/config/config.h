@@ -47,10 +47,12 @@ uint16_t hexbyte(char *text);
 
 // Looks for the configuration file of the file manager: "zolt.cnf" in the
 // current directory, then in zoltdirprefix when ZOLTDIR is set, then in each
-// PATH element up to the first empty one, and at last asks on the console
-// for a file name until one opens or the answer is empty. Returns the open
-// DOS handle, or -1 for "use the defaults". Called once by start-up, after
-// the mouse detection and zoltdirprefix are set.
+// PATH element up to the first empty one, then the file installed with the
+// program, and at last asks on the console for a file name (a DOS or host
+// path) until one opens or the answer is empty; Ctrl-C there ends the
+// program with exit code 1. Returns the open DOS handle, or -1 for "use
+// the defaults". Called once by start-up, after the mouse detection and
+// zoltdirprefix are set.
 int findconfig();
 
 // Reads the settings line and up to 27 records from handle into settings

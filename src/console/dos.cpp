@@ -2,6 +2,9 @@
 #include "dos.h"
 
 #include "dos/dosfile.h"
+#include "keys.h"
+#include "pc/keyboard.h"
+#include "video.h"
 
 #include <cstring>
 
@@ -65,4 +68,31 @@ void conputs(const char *text) {
       text++;
     }
   }
+}
+
+int conreadline(char *line, int room) {
+  constexpr int CTRLC = 3;
+  int n = 0;
+  for (;;) {
+    int c = dosrawkey();
+    if (c == 0) {
+      dosrawkey();  // the scan code of an extended key
+    } else if (c == CTRLC) {
+      conputs("^C\n");
+      return -1;
+    } else if (c == KEYENTER) {
+      break;
+    } else if (c == KEYBACKSPACE) {
+      if (n > 0) n--, conputs("\b \b");
+    } else if (c >= 32 && n >= room) {
+      beep();
+    } else if (c >= 32) {
+      line[n++] = (char)c;
+      const char echo[2] = {(char)c, 0};
+      conputs(echo);
+    }
+  }
+  line[n] = 0;
+  conputs("\n");
+  return 0;
 }

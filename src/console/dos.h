@@ -22,3 +22,9 @@ void pathslashes(char *path);
 // Writes text to standard output as a program's text-mode output does:
 // each "\n" goes out as CR LF.
 void conputs(const char *text);
+
+// Reads a line typed on the console into line (room characters and the
+// NUL), echoed, without its line end: Backspace takes back a character,
+// other control and extended keys are passed over, a full line refuses
+// more with a beep. Returns 0, or -1 when Ctrl-C was typed.
+int conreadline(char *line, int room);

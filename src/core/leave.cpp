@@ -8,10 +8,25 @@
 #include "dos/dosenv.h"
 #include "dos/dosexec.h"
 #include "dos/dosfile.h"
+#include "dos/doshost.h"
 #include "state.h"
 
 #include <cstdio>
 #include <cstring>
+
+constexpr int HOSTPATHMAX = 1024;  // room for a host path on the console
+
+// Writes "<prefix>C:\\DIR (host path)<suffix>": where the user is, as DOS
+// and as the host names it.
+static void saywhere(const char *prefix, int drive, const char *path, const char *suffix) {
+  char dos[PATHMAX + 3], host[HOSTPATHMAX], text[HOSTPATHMAX + PATHMAX + 80];
+  snprintf(dos, sizeof dos, "%c:%s", 'A' + drive, path);
+  if (doshostdir(dos, host, sizeof host) == 0)
+    snprintf(text, sizeof text, "%s%s (%s)%s", prefix, dos, host, suffix);
+  else
+    snprintf(text, sizeof text, "%s%s%s", prefix, dos, suffix);
+  conputs(text);
+}
 
 // Goes back to the drive and directory of the start, saying where the
 // user is when that fails.
@@ -20,16 +35,14 @@ static void returntostart() {
   if (!selectdrive(startdrive)) {
     snprintf(text, sizeof text, "\aOops! - unable to return to drive %c\n", 'A' + startdrive);
     conputs(text);
-    snprintf(text, sizeof text, "You are currently in %c:%s", 'A' + curdrive, curpath);
-    conputs(text);
+    saywhere("You are currently in ", curdrive, curpath, "");
     return;
   }
   if (strcmp(curpath, startpath) != 0 && doschdir(startpath) != 0) {
     snprintf(text, sizeof text, "\aOops! - unable to return to %s (did you perhaps delete it?)\n",
              startpath);
     conputs(text);
-    snprintf(text, sizeof text, "<<< You are currently in %c:%s >>>", 'A' + startdrive, curpath);
-    conputs(text);
+    saywhere("<<< You are currently in ", startdrive, curpath, " >>>");
   }
 }
 
@@ -48,9 +61,7 @@ void leave(int tostart, int code) {
   if (tostart) {
     returntostart();
   } else {
-    char text[PATHMAX + 40];
-    snprintf(text, sizeof text, "<<< You are currently in %c:%s >>>", 'A' + curdrive, curpath);
-    conputs(text);
+    saywhere("<<< You are currently in ", curdrive, curpath, " >>>");
     dosleavehere();
   }
   dosexit(code);

@@ -12,6 +12,7 @@
 #include "console/video.h"
 #include "files/filelist.h"
 #include "frame.h"
+#include "hostline.h"
 #include "dos/dosfile.h"
 #include "state.h"
 
@@ -210,8 +211,9 @@ void activatefiles() {
   showheader(0);
 }
 
-// Writes the size of the file under the file cursor and, with counts, the
-// number of files and the bytes of the directory.
+// Writes the size of the file under the file cursor and its host name
+// where it has an alias and, with counts (the list is new), the number of
+// files and the bytes of the directory.
 void showheader(int counts) {
   char text[16];
   if (counts) {
@@ -224,6 +226,7 @@ void showheader(int counts) {
   if (filelist.count > 0) size = filelist.entry[filepane.top + filepane.cursor]->size;
   fmtfigure(text, 7, size);
   winputs(mainwindow, 3, 71, text, settings.normal);
+  showhostname(counts);
 }
 
 // Asks DOS for the figures of the current disk; a failure keeps the old ones.
@@ -268,6 +271,7 @@ void diskspend(int64_t bytes) {
 void refreshscreen() {
   drawframe();
   showpath(0, 79);
+  showhostdir();
   showdisk(0);
   showheader(1);
   if (treepainter) paneredraw(&treepane, treepainter);
@@ -300,4 +304,5 @@ void panereset() {
   treepane = {0, 0xFF, 1, 33, 0, 0, 0};
   treepainter = nullptr;
   disktotal = diskfree = diskused = 0;
+  hostlinereset();
 }

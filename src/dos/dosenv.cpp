@@ -3,6 +3,7 @@
 #include "dosenv.h"
 
 #include "doserror.h"
+#include "doshost.h"
 #include "dospath.h"
 
 #include <climits>
@@ -17,6 +18,7 @@ struct envvar {
   std::string value;      // as the program sees it (PATH and ZOLTDIR in DOS form)
   std::string hostvalue;  // the host's value, passed on while the program leaves it alone
   bool changed;           // set by the program: passed on as set
+  bool own;               // put in by the DOS world itself: children never get it
 };
 
 }  // namespace
@@ -101,20 +103,6 @@ static std::string envdospath(const std::string &hostpath) {
   return out;
 }
 
-// Maps the highest free letter from Z: down to a host directory. Returns
-// the letter's index, or -1 when every letter is taken.
-static int envsparedrive(const std::string &dir) {
-  for (int l = DOSDRIVES - 1; l >= 0; l--) {
-    if (dosdrives[l].mapped) continue;
-    dosdrives[l].mapped = true;
-    dosdrives[l].root = dir;
-    dosdrives[l].label.clear();
-    dosdrives[l].cwd = "\\";
-    return l;
-  }
-  return -1;
-}
-
 // A directory variable in DOS form. A host directory (starting with '/')
 // becomes a path on the drive that holds it, or the root of a spare drive
 // mapped for it; anything but an existing directory stays as it is.
@@ -125,9 +113,22 @@ static std::string envdosdir(const std::string &value) {
   struct stat st;
   if (!realpath(value.c_str(), buf) || stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return value;
   if (doshostpath(buf, &dos)) return dos;
-  int l = envsparedrive(buf);
+  int l = dosmapspare(buf);
   if (l < 0) return value;
   return std::string(1, (char)('A' + l)) + ":\\";
+}
+
+// The user's configuration folder: $XDG_CONFIG_HOME/zolt (an absolute
+// XDG_CONFIG_HOME), else $HOME/.config/zolt; "" when it is no directory.
+static std::string envconfigfolder() {
+  const envvar *xdg = envfind("XDG_CONFIG_HOME"), *home = envfind("HOME");
+  std::string dir;
+  if (xdg && xdg->hostvalue[0] == '/')
+    dir = xdg->hostvalue + "/zolt";
+  else if (home && home->hostvalue[0] == '/')
+    dir = home->hostvalue + "/.config/zolt";
+  struct stat st;
+  return !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : "";
 }
 
 // Takes one host variable into the program's environment. A carried name
@@ -138,7 +139,7 @@ static void envtake(const std::string &hostname, const std::string &value) {
   envvar *v = envfind(name);
   if (v && carried) return;
   if (!v) {
-    envvars.push_back({name, value, value, false});
+    envvars.push_back({name, value, value, false, false});
     return;
   }
   v->value = value;
@@ -155,7 +156,11 @@ void dosenvinit(char **hostenv) {
     envtake(name, eq + 1);
   }
   if (envvar *v = envfind("PATH")) v->value = envdospath(v->hostvalue);
-  if (envvar *v = envfind("ZOLTDIR")) v->value = envdosdir(v->hostvalue);
+  if (envvar *v = envfind("ZOLTDIR")) {
+    v->value = envdosdir(v->hostvalue);
+  } else if (std::string dir = envconfigfolder(); !dir.empty()) {
+    envvars.push_back({"ZOLTDIR", envdosdir(dir), dir, false, true});
+  }
 }
 
 const char *dosgetenv(const char *name) {
@@ -171,7 +176,7 @@ int dossetenv(const char *name, const char *value) {
     return 0;
   }
   if (!v) {
-    envvars.push_back({name, value, "", true});
+    envvars.push_back({name, value, "", true, false});
     return 0;
   }
   v->value = value;
@@ -182,6 +187,7 @@ int dossetenv(const char *name, const char *value) {
 std::vector<std::string> dosenvhost() {
   std::vector<std::string> out;
   for (const envvar &v : envvars) {
+    if (v.own && !v.changed) continue;
     const std::string &value = v.changed ? v.value : v.hostvalue;
     out.push_back(v.name + "=" + value);
     if (!envidentifier(v.name)) out.push_back(envencode(v.name) + "=" + value);

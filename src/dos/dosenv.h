@@ -3,7 +3,10 @@
 //
 // PATH shows the host PATH elements that lie on a mapped drive as DOS
 // paths; ZOLTDIR given as a host directory shows as a DOS path (through a
-// spare drive letter when it lies on no drive). Names that the host's
+// spare drive letter when it lies on no drive); when the host has none,
+// the user's configuration folder ($XDG_CONFIG_HOME/zolt, else
+// ~/.config/zolt) stands for it while that folder exists (children do not
+// get it, as the host never set it). Names that the host's
 // shells drop on the way to a grandchild (anything that is no shell
 // identifier, such as "{ZOLT}") travel to children under their own name and
 // also as "ZOLTENV_" followed by the name's bytes in upper-case hex.

@@ -54,8 +54,25 @@ static bool envflag(const char *name, bool dflt) {
   return strcmp(v, "0") != 0 && strcasecmp(v, "no") != 0 && strcasecmp(v, "off") != 0;
 }
 
+// "<prefix>/share/zolt" of the running executable "<prefix>/bin/zolt",
+// when it holds the shipped zolt.cnf; "" otherwise (a build tree).
+static std::string installedsharedir() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  std::string path(exe, (size_t)n);
+  size_t bin = path.rfind('/');
+  if (bin == std::string::npos) return "";
+  size_t prefix = path.rfind('/', bin == 0 ? 0 : bin - 1);
+  if (prefix == std::string::npos || path.compare(prefix, bin - prefix, "/bin") != 0) return "";
+  std::string share = path.substr(0, prefix) + "/share/zolt";
+  struct stat st;
+  return stat((share + "/zolt.cnf").c_str(), &st) == 0 && S_ISREG(st.st_mode) ? share : "";
+}
+
 pcconfig pcconfigfromenv() {
   pcconfig cfg;
+  cfg.sharedir = installedsharedir();
   cfg.mouse = envflag("ZOLT_MOUSE", true);
   cfg.mono = envflag("ZOLT_MONO", false);
   cfg.showdotfiles = envflag("ZOLT_SHOWDOT", false);

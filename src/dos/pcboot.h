@@ -12,6 +12,7 @@ struct pcconfig : machineconfig {
   std::string drives;    // drive letters: "D=/mnt/usb:LABEL;E=/srv" (ZOLT_DRIVES)
   std::string startdir;  // host directory of C: unless drives maps it; "" = the working directory
   bool showdotfiles = false;  // host dot-files appear as hidden entries (ZOLT_SHOWDOT)
+  std::string sharedir;       // host directory of the files installed with the program; "" none
   char **hostenv =
       nullptr;  // host environment the DOS environment is built from; null = the process's
 };
@@ -24,8 +25,10 @@ extern pcconfig pccfg;  // configuration of the running machine
 void pcreset(const pcconfig &cfg);
 
 // Reads the machine's configuration from the host environment (ZOLT_MONO,
-// ZOLT_MOUSE, ZOLT_DOSVER, ZOLT_DRIVES, ZOLT_SHOWDOT). Used by the host
-// entry of both programs.
+// ZOLT_MOUSE, ZOLT_DOSVER, ZOLT_DRIVES, ZOLT_SHOWDOT), and finds the
+// installed files: "<prefix>/share/zolt" beside the executable's
+// "<prefix>/bin", when it holds zolt.cnf. Used by the host entry of both
+// programs.
 pcconfig pcconfigfromenv();
 
 // Takes the program's argument as the host shell gives it. One that names

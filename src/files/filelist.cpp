@@ -6,6 +6,7 @@
 #include "console/msgbox.h"
 #include "console/video.h"
 #include "core/frame.h"
+#include "core/hostline.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "sort.h"
@@ -63,11 +64,13 @@ void loadfiles() {
   filepane.marker = 0xFF;
   clearfilepane();
   showpath(0, 79);
+  showhostdir();
   panenote("Loading files...");
   int n = readentries();
   if (n == 0) {
     panenote(" ** No files ** ");
     showpath(0, 79);
+    showhostname(1);
     filepane.last = 0;
     return;
   }

@@ -1,6 +1,8 @@
-// The host entry of the file manager: starts the terminal front end and the
-// virtual PC, runs the program and ends with its exit code.
+// The host entry of the file manager: takes the options, starts the
+// terminal front end and the virtual PC, runs the program and ends with its
+// exit code.
 #include "core/zolt.h"
+#include "hostargs.h"
 #include "pc/frontend.h"
 #include "dos/pcboot.h"
 #include "frontend/terminal.h"
@@ -8,7 +10,37 @@
 #include <cstdio>
 #include <string>
 
+static const char ZOLTUSAGE[] =
+    "Usage: zolt [PATH/MASK]\n"
+    "       zolt --help | --version\n"
+    "A full-screen file and directory manager in the manner of DOS.\n"
+    "\n"
+    "PATH/MASK   where to start: a drive, directory and/or mask the DOS way\n"
+    "            (D:, \\SRC, SRC\\*.C, *.H), or a host directory with an optional\n"
+    "            mask (/etc, ../src, ~/notes, '/usr/include/*.h'); without it,\n"
+    "            the current directory. Write a name that begins with '-' as\n"
+    "            ./-name.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "Inside zolt, F1 (or H or ?) shows the keys.\n"
+    "\n"
+    "Environment:\n"
+    "  ZOLTDIR        folder of zolt.cnf and the tree cache (default:\n"
+    "                 $XDG_CONFIG_HOME/zolt or ~/.config/zolt, when it exists)\n"
+    "  ZOLT_DRIVES    more drive letters: D=/mnt/usb:LABEL;E=/srv\n"
+    "  ZOLT_CWD_FILE  a file that receives the directory zolt quits in\n"
+    "  ZOLT_SHOWDOT   1: list host files whose names begin with '.'\n"
+    "  ZOLT_PRINTER   a file, or |command, for printed listings\n"
+    "  COMSPEC        the shell that runs DOS command lines (default /bin/sh)\n"
+    "\n"
+    "zinstall, run in the folder of zolt.cnf, writes the configuration.\n"
+    "See zolt(1) for the rest.\n";
+
 int main(int argc, char **argv) {
+  int code = hostoptions({"zolt", ZOLTUSAGE, "1.1"}, argc, argv);
+  if (code >= 0) return code;
   pcconfig cfg = pcconfigfromenv();
   std::string arg = argc > 1 ? pcstartarg(argv[1], &cfg) : "";
   pcreset(cfg);

@@ -67,3 +67,31 @@ void cp437utf8(std::string &out, uint8_t ch) {
     out += (char)(0x80 | (u & 0x3F));
   }
 }
+
+// Decodes the UTF-8 sequence at s[*at]; -1 (and one byte consumed) when
+// it is invalid, overlong or cut short.
+static int32_t utf8next(const std::string &s, size_t *at) {
+  uint8_t b = (uint8_t)s[(*at)++];
+  if (b < 0x80) return b;
+  int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+  if (more < 0) return -1;
+  uint32_t cp = b & (0x3F >> more);
+  for (int i = 0; i < more; i++) {
+    if (*at + i >= s.size() || ((uint8_t)s[*at + i] & 0xC0) != 0x80) return -1;
+    cp = cp << 6 | ((uint8_t)s[*at + i] & 0x3F);
+  }
+  static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < least[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return -1;
+  *at += more;
+  return (int32_t)cp;
+}
+
+std::string cp437fromutf8(const std::string &utf8) {
+  std::string out;
+  for (size_t at = 0; at < utf8.size();) {
+    int32_t cp = utf8next(utf8, &at);
+    int ch = cp < 0x20 || cp == 0x7F ? -1 : cp437fromunicode((uint32_t)cp);
+    out += ch < 0x20 ? '?' : (char)ch;
+  }
+  return out;
+}

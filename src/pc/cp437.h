@@ -14,3 +14,8 @@ int cp437fromunicode(uint32_t cp);
 // Appends the UTF-8 form of the character the display draws for a CP437
 // code.
 void cp437utf8(std::string &out, uint8_t ch);
+
+// The CP437 text of a UTF-8 host text (a file name, a path): each
+// character the code page lacks, each control character and each byte
+// that is no valid UTF-8 becomes '?'. One byte per character.
+std::string cp437fromutf8(const std::string &utf8);

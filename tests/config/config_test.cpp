@@ -227,21 +227,25 @@ int questions() {
   return n;
 }
 
+// The program of the search scenarios: the first byte of the file found,
+// or 100 for the defaults.
+static int findmarker() {
+  statereset();
+  int handle = findconfig();
+  if (handle < 0) return 100;
+  char marker = 0;
+  unsigned got = 0;
+  dosread(handle, &marker, 1, &got);
+  return (int)marker;
+}
+
 TEST(findconfig, consolequestion) {
   hostdir c;
   c.file("sub/my.cnf", "M");
   pcconfig cfg;
   cfg.startdir = c.path;
   cfg.hostenv = noenv;
-  scriptstart(cfg, [] {
-    statereset();
-    int handle = findconfig();
-    if (handle < 0) return 100;
-    char marker = 0;
-    unsigned got = 0;
-    dosread(handle, &marker, 1, &got);
-    return (int)marker;
-  });
+  scriptstart(cfg, findmarker);
   EXPECT_EQ(scriptconsole(), "\r\nUnable to find configuration file.  Enter file path & name\r\n"
                              "or hit <return> to use defaults: ");
   scripttype("nosuch.cnf");
@@ -256,6 +260,51 @@ TEST(findconfig, consolequestion) {
   scripttype("SUB\\MY.CNF");
   scriptkey(KEYENTER);
   EXPECT_EQ(scriptexitcode(), 'M');
+}
+
+// The question takes a host path as the starting argument does, inside
+// the drive or outside it; Enter alone says how to configure once; Ctrl-C
+// ends the program.
+TEST(findconfig, questiontakeshostpaths) {
+  hostdir c, outside;
+  c.file("sub/my.cnf", "M");
+  outside.file("my dir/other.cnf", "O");
+  const struct {
+    std::string typed;
+    bool ctrlc;  // typed after the text instead of Enter
+    int code;    // the file's marker, 100 for the defaults, 1 for Ctrl-C
+  } rows[] = {
+      {c / "sub/my.cnf", false, 'M'},
+      {outside / "my dir/other.cnf", false, 'O'},  // a spare drive letter reaches it
+      {"sub/my.cnf", false, 'M'},                  // no host path from here: the DOS one
+      {"sub", true, 1},
+      {"", false, 100},
+  };
+  for (auto &r : rows) {
+    pcconfig cfg;
+    cfg.startdir = c.path;
+    cfg.hostenv = noenv;
+    scriptstart(cfg, findmarker);
+    scripttype(r.typed.c_str());
+    scriptchar(r.ctrlc ? 3 : KEYENTER);
+    EXPECT_EQ(scriptexitcode(), r.code) << r.typed << scriptconsole();
+    EXPECT_EQ(questions(), 1) << r.typed;
+    bool told = scriptconsole().find("run zinstall in ~/.config/zolt") != std::string::npos;
+    EXPECT_EQ(told, r.code == 100) << scriptconsole();
+  }
+}
+
+// An installed program finds its shipped file after PATH, before asking.
+TEST(findconfig, shippedfile) {
+  hostdir c, share;
+  share.file("zolt.cnf", "S");
+  pcconfig cfg;
+  cfg.startdir = c.path;
+  cfg.hostenv = noenv;
+  cfg.sharedir = share.path;
+  scriptstart(cfg, findmarker);
+  EXPECT_EQ(scriptexitcode(), 'S') << scriptconsole();
+  EXPECT_EQ(scriptconsole(), "");
 }
 
 // The settings line through both readers.

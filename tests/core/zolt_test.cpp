@@ -67,17 +67,31 @@ TEST(zolt, exitquestionandleaving) {
   EXPECT_EQ(scriptconsole(), "");  // back where it started: nothing to say
 }
 
+// Q says where the user is, as DOS and as the host names it: a host name
+// in the code page, never as raw bytes.
 TEST(zolt, quitnamesthedirectory) {
-  zoltrun z;
-  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
-  z.c.dir("work/deeper");
-  z.env.push_back("ZOLT_CWD_FILE=" + z.c.path + "/cwd");
-  z.start("\\WORK\\DEEPER");
-  scriptkey('q');
-  EXPECT_EQ(screentext(11, 25, 30), "Do you really want to quit and") << screendump();
-  scriptkey('Y');
-  EXPECT_EQ(scriptexitcode(), 0);
-  EXPECT_EQ(scriptconsole(), "<<< You are currently in C:\\WORK\\DEEPER >>>");
+  const struct {
+    const char *dir, *arg, *dos, *host;
+  } rows[] = {
+      {"work/deeper", "\\WORK\\DEEPER", "C:\\WORK\\DEEPER", "work/deeper"},
+      {"caf\xC3\xA9 "
+       "notes/"
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3"
+       "\x83\xAB",
+       "\\CAF_NO~1\\______~1", "C:\\CAF_NO~1\\______~1", "caf\x82 notes/????????"},
+  };
+  for (auto &r : rows) {
+    zoltrun z;
+    z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+    z.c.dir(r.dir);
+    z.start(r.arg);
+    scriptkey('q');
+    EXPECT_EQ(screentext(11, 25, 30), "Do you really want to quit and") << screendump();
+    scriptkey('Y');
+    EXPECT_EQ(scriptexitcode(), 0);
+    EXPECT_EQ(scriptconsole(), std::string("<<< You are currently in ") + r.dos + " (" + z.c.path +
+                                   "/" + r.host + ") >>>");
+  }
 }
 
 TEST(zolt, refusals) {
@@ -118,6 +132,20 @@ TEST(zolt, configurationfromzoltdir) {
   scriptstop();
 }
 
+// Without ZOLTDIR the user's configuration folder is found by itself: no
+// question at start.
+TEST(zolt, configurationfromtheuserfolder) {
+  zoltrun z;
+  hostdir home;
+  home.file(".config/zolt/zolt.cnf", "1f,70,0,N,1,0,1,8,16\n");
+  z.env.push_back("HOME=" + home.path);
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << scriptconsole();
+  EXPECT_EQ(scriptconsole(), "");
+  EXPECT_EQ(screenattr(1, 2), 0x1F) << screendump();
+  scriptstop();
+}
+
 TEST(zolt, emptyconfigurationfile) {
   zoltrun z;
   z.c.file("zolt.cnf", "");
@@ -142,7 +170,8 @@ TEST(zolt, startingdirectorydeletedmeanwhile) {
   EXPECT_EQ(scriptexitcode(), 0);
   EXPECT_EQ(scriptconsole(),
             "\aOops! - unable to return to \\START (did you perhaps delete it?)\r\n"
-            "<<< You are currently in C:\\ >>>");
+            "<<< You are currently in C:\\ (" +
+                z.c.path + ") >>>");
 }
 
 TEST(zolt, startingargument) {

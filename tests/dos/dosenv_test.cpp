@@ -184,3 +184,46 @@ TEST(dosenv, programchanges) {
   EXPECT_EQ(dosgetenv("A"), nullptr);
   EXPECT_TRUE(dosenvhost().empty());
 }
+
+// Without ZOLTDIR from the host, the user's configuration folder stands
+// for it while it exists; children never get a value the host did not set.
+TEST(dosenv, configurationfolder) {
+  hostdir h, home, xdg;
+  home.dir(".config/zolt");
+  xdg.dir("zolt");
+  h.dir("cfg");
+  const struct {
+    std::vector<std::string> env;
+    std::string dos;  // "" = no ZOLTDIR
+  } rows[] = {
+      {{"HOME=" + home.path}, "Z:\\"},                                 // ~/.config/zolt
+      {{"HOME=" + home.path, "XDG_CONFIG_HOME=" + xdg.path}, "Z:\\"},  // $XDG_CONFIG_HOME/zolt
+      {{"HOME=" + h.path}, ""},                                        // no such folder
+      {{"HOME=" + home.path, "XDG_CONFIG_HOME=" + h.path}, ""},        // XDG says where it is
+      {{"HOME=" + home.path, "XDG_CONFIG_HOME=relative"}, "Z:\\"},     // a relative one counts not
+      {{"HOME=" + home.path, "ZOLTDIR=" + h / "cfg"}, "C:\\CFG"},      // the host's own wins
+      {{"XDG_CONFIG_HOME=" + h.path}, ""},
+  };
+  for (auto &r : rows) {
+    drives(h);
+    fakeenv e(r.env);
+    dosenvinit(e.get());
+    const char *got = dosgetenv("ZOLTDIR");
+    EXPECT_STREQ(got ? got : "", r.dos.c_str()) << r.env.back();
+    bool hostset = r.env.back().rfind("ZOLTDIR=", 0) == 0;
+    for (const std::string &var : dosenvhost())
+      EXPECT_TRUE(hostset || var.rfind("ZOLTDIR=", 0) != 0) << var;
+  }
+  // Which folder: the drive letter's root is the one chosen.
+  drives(h);
+  fakeenv e({"HOME=" + home.path, "XDG_CONFIG_HOME=" + xdg.path});
+  dosenvinit(e.get());
+  EXPECT_EQ(dosdrives[25].root, canonical(xdg / "zolt"));
+  // A folder on a drive is named by its DOS path.
+  home.dir("cfg/zolt");
+  drives(home);
+  fakeenv inside({"XDG_CONFIG_HOME=" + home / "cfg"});
+  dosenvinit(inside.get());
+  EXPECT_STREQ(dosgetenv("ZOLTDIR"), "C:\\CFG\\ZOLT");
+  EXPECT_FALSE(dosdrives[25].mapped);
+}

@@ -25,3 +25,23 @@ TEST(cp437, everyglyphmapsback) {
   EXPECT_EQ(cp437fromunicode(0x20AC), -1);  // the euro sign has no code
   EXPECT_EQ(cp437fromunicode(0x1F600), -1);
 }
+
+// Host names reach the screen one code page character per character: what
+// the code page lacks, controls and broken UTF-8 show as '?'.
+TEST(cp437, fromutf8) {
+  const struct {
+    const char *utf8, *cp437;
+  } rows[] = {
+      {"plain.txt", "plain.txt"},
+      {"caf\xC3\xA9 menu", "caf\x82 menu"},        // é is in the code page
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "??.txt"},  // Japanese: one '?' a character
+      {"\xE2\x82\xAC 5", "? 5"},                   // the euro sign is not
+      {"tab\there\x1B", "tab?here?"},              // controls never reach the screen
+      {"bad\xFF\xC3[x", "bad?"
+                        "?[x"},               // not UTF-8: a '?' a byte
+      {"\xC0\xAF\xED\xA0\x80.", "?????."},    // overlong and surrogate forms
+      {"\xF0\x9F\x98\x80 smile", "? smile"},  // beyond the BMP
+      {"cut\xE2\x82", "cut??"},               // a sequence cut short
+  };
+  for (auto &r : rows) EXPECT_EQ(cp437fromutf8(r.utf8), r.cp437) << r.utf8;
+}

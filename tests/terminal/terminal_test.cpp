@@ -127,7 +127,8 @@ TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   EXPECT_EQ(rows[1], "marker-line");
   EXPECT_EQ(rows[2], "$ " + zolt) << t.screen();
   EXPECT_EQ(rows[5], "or hit <return> to use defaults:") << t.screen();
-  EXPECT_EQ(rows[6].rfind("$ stty -g > after", 0), 0u) << t.screen();
+  EXPECT_EQ(rows[6], "Starting with the defaults.  To configure zolt once for every start,");
+  EXPECT_EQ(rows[8].rfind("$ stty -g > after", 0), 0u) << t.screen();
 }
 
 TEST(terminal, quitsaysthedirectory) {
@@ -136,10 +137,32 @@ TEST(terminal, quitsaysthedirectory) {
   t.send("q");
   EXPECT_TRUE(t.waitfor("remain in this directory (Y/N)?")) << t.screen();
   t.send("y");
-  ASSERT_TRUE(t.waitfor("<<< You are currently in C:\\ >>>\n$")) << t.screen();
+  std::string here = "<<< You are currently in C:\\ (" + t.dir + ") >>>";
+  ASSERT_TRUE(t.waitfor(here + "\n$")) << t.screen();
   auto rows = t.capture();
-  EXPECT_EQ(rows[6], "<<< You are currently in C:\\ >>>") << t.screen();
-  EXPECT_EQ(rows[7], "$") << t.screen();
+  EXPECT_EQ(rows[8], here) << t.screen();
+  EXPECT_EQ(rows[9], "$") << t.screen();
+}
+
+// The host name of an entry that goes by an alias stands on the bottom
+// frame line while the cursor is on it, beside the host directory.
+TEST(terminal, hostnameofanalias) {
+  tmuxsession t(80, 25);
+  runcommand("touch '" + t.dir + "/my long caf\u00e9 name.txt'");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  EXPECT_TRUE(t.waitfor("MYLONG~1 TXT")) << t.screen();
+  t.send("End");
+  t.send("End");
+  EXPECT_TRUE(t.waitfor("═ my long café name.txt ═")) << t.screen();
+  auto rows = t.capture();
+  EXPECT_EQ(rows[24].rfind("╚═ ", 0), 0u) << t.screen();
+  std::string tail = t.dir.substr(t.dir.size() > 20 ? t.dir.size() - 20 : 0);
+  EXPECT_NE(rows[24].find(tail), std::string::npos) << t.screen();  // the host directory
+  t.send("Home");
+  EXPECT_TRUE(t.waitgone("my long café name.txt")) << t.screen();
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
 }
 
 TEST(terminal, smallterminalshowsanoticeandrecovers) {

@@ -1,0 +1,80 @@
+// What DOS names stand for on the host, and host paths typed by the user.
+#include "doshost.h"
+
+#include "doserror.h"
+#include "dosenv.h"
+#include "dospath.h"
+#include "pcboot.h"
+#include "pc/cp437.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+// Copies host text into out as code page 437, cut to size.
+static void hostcopy(const std::string &host, char *out, int size) {
+  if (size > 0) snprintf(out, (size_t)size, "%s", cp437fromutf8(host).c_str());
+}
+
+int doshostname(const char *path, char *out, int size) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists || n.dosbase.empty()) return DOSENOFILE;
+  hostcopy(n.hostpath.substr(n.hostpath.rfind('/') + 1), out, size);
+  return 0;
+}
+
+int doshostdir(const char *path, char *out, int size) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists || !n.isdir) return DOSENOPATH;
+  hostcopy(n.hostpath, out, size);
+  return 0;
+}
+
+int dosmapspare(const std::string &dir) {
+  for (int l = DOSDRIVES - 1; l >= 0; l--) {
+    if (dosdrives[l].mapped) continue;
+    dosdrives[l].mapped = true;
+    dosdrives[l].root = dir;
+    dosdrives[l].label.clear();
+    dosdrives[l].cwd = "\\";
+    return l;
+  }
+  return -1;
+}
+
+// The DOS path of an existing host directory and a last part: on the
+// drive that holds it, or on a spare drive mapped for it.
+static int dosofhostdir(const std::string &dir, const std::string &last, char *out, int size) {
+  char real[PATH_MAX];
+  struct stat st;
+  if (!realpath(dir.c_str(), real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
+    return DOSENOPATH;
+  std::string dos;
+  if (!doshostpath(real, &dos)) {
+    int l = dosmapspare(real);
+    if (l < 0) return DOSEDRIVE;
+    dos = std::string(1, (char)('A' + l)) + ":\\";
+  }
+  if (!last.empty()) dos += (dos.back() == '\\' ? "" : "\\") + last;
+  snprintf(out, (size_t)size, "%s", dos.c_str());
+  return 0;
+}
+
+int dosfromhost(const char *typed, char *out, int size) {
+  std::string path = typed;
+  const char *home = dosenvoriginal("HOME");
+  if (path.compare(0, 2, "~/") == 0 && home && *home) path = home + path.substr(1);
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || path[0] == '~') return DOSENOPATH;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dosofhostdir(path, "", out, size);
+  return dosofhostdir(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1), out, size);
+}
+
+int dosshareddir(char *out, int size) {
+  if (pccfg.sharedir.empty()) return DOSENOPATH;
+  return dosofhostdir(pccfg.sharedir, "", out, size);
+}
