@@ -13,6 +13,7 @@ void fewait() {
   abort();
 }
 
+void fepause() {}
 void fetick() {}
 void feconsolewrite(const char *, size_t) {}
 void febeep() {}

@@ -2,6 +2,7 @@
 #include "keys.h"
 
 #include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "pc/screen.h"
 
 int getkey() {
@@ -11,6 +12,8 @@ int getkey() {
 }
 
 bool keywaiting() { return kbdpeek() >= 0; }
+
+void setbackground(bool (*work)()) { pcbackground = work; }
 
 int shiftstate() { return kbdshift(); }
 

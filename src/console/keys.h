@@ -1,6 +1,10 @@
 // Keyboard services: keys through DOS, the BIOS shift state and buffer.
 #pragma once
 
+// Runs work while the program waits for input (the idle interrupt), as
+// long as it returns true; null stops it.
+void setbackground(bool (*work)());
+
 // Key codes of getkey: extended keys are scan code + 128.
 enum : int {
   KEYBACKSPACE = 8,

@@ -67,6 +67,35 @@ void showpath(int first, int last) {
   winputs(mainwindow, 0, first + (last - first) / 2 - len / 2, text, settings.normal | 0x08);
 }
 
+void fmtcount(char *text, int width, int64_t value) {
+  static const char units[] = " KMG";
+  int64_t shown = value > 0 ? value : 0, scale = 1;
+  char digits[24];
+  int u = 0, n = snprintf(digits, sizeof digits, "%lld", (long long)shown);
+  while (n + (u > 0) > width && u < 3) {
+    u++;
+    scale *= 1000;
+    n = snprintf(digits, sizeof digits, "%lld", (long long)((shown + scale / 2) / scale));
+  }
+  int pad = width - n - (u > 0);
+  if (pad < 0) pad = 0;
+  memset(text, ' ', pad);
+  memcpy(text + pad, digits, n);
+  if (u > 0) text[pad + n] = units[u];
+  text[pad + n + (u > 0)] = 0;
+}
+
+void showfilecount(int count) {
+  char text[16];
+  if (count <= 9999) {
+    snprintf(text, sizeof text, "%4d", count);
+    winputs(mainwindow, 1, 74, text, settings.normal);
+  } else {
+    fmtcount(text, 8, count);
+    winputs(mainwindow, 1, 70, text, settings.normal);
+  }
+}
+
 void fmtfigure(char *text, int width, int64_t value) {
   static const char units[] = " KMGT";
   uint64_t bytes = value > 0 ? (uint64_t)value : 0, shown = bytes;

@@ -17,3 +17,11 @@ void showpath(int first, int last);
 // kilobytes, megabytes, gigabytes or terabytes, rounded ("2048K", "240G").
 // Used by every figure of the header.
 void fmtfigure(char *text, int width, int64_t value);
+
+// Writes a count right-aligned in width columns; one too wide is shown in
+// thousands or millions ("100K", "12M"). text: at least width + 1 bytes.
+void fmtcount(char *text, int width, int64_t value);
+
+// Writes the entry count of the header: four columns at row 1, column 74,
+// as many as eight (leftwards) when the count needs them.
+void showfilecount(int count);

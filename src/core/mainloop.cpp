@@ -259,9 +259,17 @@ void tagmodestep() {
 
 }  // namespace
 
+// 1 while the main loop itself waits for a key: only then does the tree
+// scan go on, never under a question or a message.
+static int mainidle;
+
+// The background work of the main loop: the tree scan, a slice at a time.
+static bool mainbackground() { return mainidle && treescanslice() != 0; }
+
 void mainloop() {
   int shift = -1;  // the shift state shown by the lock indicators
   int tagged = 0;  // the tagged count shown by the summary
+  setbackground(mainbackground);
   for (;;) {
     if (shiftstate() != shift) {
       shift = shiftstate();
@@ -271,7 +279,10 @@ void mainloop() {
       tagged = filelist.taggedcount;
       showtagged();
     }
-    if (!keywaiting()) {
+    mainidle = 1;
+    bool key = keywaiting();
+    mainidle = 0;
+    if (!key) {
       if (mousepresent) mousepoll();  // returns when the mouse state stops changing
       continue;
     }

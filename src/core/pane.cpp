@@ -217,8 +217,7 @@ void activatefiles() {
 void showheader(int counts) {
   char text[16];
   if (counts) {
-    snprintf(text, sizeof text, "%4d", filelist.count);
-    winputs(mainwindow, 1, 74, text, settings.normal);
+    showfilecount(filelist.count);
     fmtfigure(text, 8, filelist.totalbytes);
     winputs(mainwindow, 2, 70, text, settings.normal);
   }

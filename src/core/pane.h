@@ -11,13 +11,13 @@ constexpr int PANEBOTTOM = 23;  // screen row of pane row 18
 constexpr int PANEROWS = 19;    // rows of a pane (a page)
 
 struct paneinfo {
-  int8_t cursor;    // cursor row within the pane, 0-18 (screen row 5 + cursor)
-  uint8_t marker;   // row the markers were drawn on; 0xFF forces a redraw
-  uint8_t left;     // left marker column: 35 file pane, 1 tree pane
-  uint8_t right;    // right marker column: 78 file pane, 33 tree pane
-  uint16_t top;     // index of the entry on pane row 0
-  uint16_t bottom;  // index of the entry on the last used pane row
-  uint16_t last;    // index of the last entry (count - 1; 0 when empty)
+  int8_t cursor;   // cursor row within the pane, 0-18 (screen row 5 + cursor)
+  uint8_t marker;  // row the markers were drawn on; 0xFF forces a redraw
+  uint8_t left;    // left marker column: 35 file pane, 1 tree pane
+  uint8_t right;   // right marker column: 78 file pane, 33 tree pane
+  int32_t top;     // index of the entry on pane row 0
+  int32_t bottom;  // index of the entry on the last used pane row
+  int32_t last;    // index of the last entry (count - 1; 0 when empty)
 };
 
 extern paneinfo filepane;  // the file pane (right)

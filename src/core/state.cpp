@@ -21,6 +21,7 @@ int startvideomode;           // video mode at start-up
 int startcursorstart;         // cursor scan lines at start-up
 int startcursorend;
 int startshift;  // BIOS shift state at start-up
+int classic;     // 1: the classic capacities (500 files, 150 directories), ZOLTCLASSIC
 
 // The program's answers to the console's boxes, which know no panes.
 static int statemouse() { return mousepresent; }
@@ -47,4 +48,5 @@ void statereset() {
   startcursorstart = 6;
   startcursorend = 7;
   startshift = 0;
+  classic = 0;
 }

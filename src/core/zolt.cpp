@@ -58,6 +58,13 @@ static void takezoltdir() {
   }
 }
 
+// The classic capacities (500 files, 150 directories) apply when the
+// environment's ZOLTCLASSIC is set to anything; otherwise memory is the bound.
+static void takecapacities() {
+  const char *set = dosgetenv("ZOLTCLASSIC");
+  classic = set && *set;
+}
+
 static void loadconfig() {
   int handle = findconfig();
   if (handle < 0) return;
@@ -109,6 +116,7 @@ int zoltmain(int argc, char **argv) {
   startshift = shiftstate();
   detectmouse();
   takezoltdir();
+  takecapacities();
   loadconfig();
   mainwindow = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, settings.normal, settings.normal);
   wn_color(mainwindow, settings.normal, settings.normal);
@@ -119,7 +127,7 @@ int zoltmain(int argc, char **argv) {
   if (argc > 1) newpath(argv[1], 0);
   showdisk(1);
   pointerhidden = 1;
-  loadtree();
+  loadtreelater();
   loadfiles();
   mainloop();
 }

@@ -187,7 +187,9 @@ int dosfindfirst(const char *pattern, int attr) {
   std::string dirpart = cut == std::string::npos ? "" : path.substr(0, cut + 1);
   std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
   if (name.empty()) return DOSENOPATH;
-  if (dirpart.size() > 1 && dirpart.back() != ':') dirpart.pop_back();  // "DIR\\" → "DIR"
+  // "DIR\\" → "DIR"; a root ("\\", "C:\\") keeps its backslash.
+  bool root = dirpart == "\\" || dirpart == "/" || (dirpart.size() == 3 && dirpart[1] == ':');
+  if (dirpart.size() > 1 && dirpart.back() != ':' && !root) dirpart.pop_back();
   dosname dir;
   if (dosresolve(dirpart.empty() ? "." : dirpart.c_str(), &dir) != 0 || !dir.exists || !dir.isdir)
     return DOSENOPATH;

@@ -99,6 +99,7 @@ void printdir() {
 }
 
 void printtree() {
+  treecomplete();
   std::string text;
   for (int i = 0; i <= treepane.last; i++) text += std::string(dirtree[i]->line) + "\r\n";
   toprinter(text + FORMFEED);

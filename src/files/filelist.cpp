@@ -11,18 +11,16 @@
 #include "core/state.h"
 #include "sort.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 filelistrec filelist;  // the file list of the current directory
 
 // The entry count, right-aligned in four columns at row 1, column 74.
-static void showcount() {
-  char text[16];
-  snprintf(text, sizeof text, "%4d", filelist.count);
-  winputs(mainwindow, 1, 74, text, settings.normal);
-}
+static void showcount() { showfilecount(filelist.count); }
 
 // Total bytes, right-aligned in eight columns at row 2, column 70.
 static void showtotal() {
@@ -36,17 +34,35 @@ static void panenote(const char *text) {
   winputs(mainwindow, 10, 49, text, settings.normal | 0x08);
 }
 
+int filecapacity() { return classic ? CLASSICFILES : INT_MAX / 2; }
+
+int fileroom(int index) {
+  if (index < filelist.room) return 0;
+  int room = filelist.room < 64 ? 64 : filelist.room;
+  while (room <= index) room *= 2;
+  void *grown = realloc(filelist.entry, (size_t)room * sizeof *filelist.entry);
+  if (!grown) return 1;
+  filelist.entry = (fileinfo **)grown;
+  for (int i = filelist.room; i < room; i++) filelist.entry[i] = nullptr;
+  filelist.room = room;
+  return 0;
+}
+
 // Reads the matching entries of the current directory into the list and
-// returns how many were stored: at most MAXFILES (the 500th brings up the
-// "Too many files!" message), fewer when the heap runs out.
+// returns how many were stored: at most filecapacity() (the last brings up
+// the "Too many files!" message), fewer when memory runs out (which says
+// so the same way).
 static int readentries() {
   findrecord rec;
   int n = 0;
   if (findfirst(curmask, 0xFF, &rec) != 0) return 0;
   for (;;) {
-    // No room for another entry on the heap: the list keeps what it has.
-    if (makeentry(&rec, n, 1) != 0) break;
-    if (++n == MAXFILES) {
+    if (makeentry(&rec, n, 1) != 0) {
+      if (!classic)
+        msgbox(2, "Too many files!  ZOLT ran out of memory", "for the files of this directory");
+      break;
+    }
+    if (++n == filecapacity()) {
       msgbox(2, "Too many files!  ZOLT is currently", "limited to 500 files per directory");
       break;
     }
@@ -75,8 +91,8 @@ void loadfiles() {
     return;
   }
   filelist.count = n;
-  filepane.last = (uint16_t)(n - 1);
-  filepane.bottom = (uint16_t)(n - 1 < 18 ? n - 1 : 18);
+  filepane.last = n - 1;
+  filepane.bottom = n - 1 < 18 ? n - 1 : 18;
   sortfiles(0);
   filepane.cursor = 0;
   showheader(1);
@@ -89,7 +105,8 @@ void loadfiles() {
 // no space for a new entry (nothing is changed then). Used by loadfiles,
 // refreshfile and the creation of a subdirectory.
 int makeentry(const findrecord *rec, int index, int isnew) {
-  if (index < 0 || index >= MAXFILES) return 1;
+  if (index < 0 || index >= filecapacity()) return 1;
+  if (isnew && fileroom(index) != 0) return 1;
   if (isnew) {
     fileinfo *f = new (std::nothrow) fileinfo;
     if (f == nullptr) return 1;
@@ -119,13 +136,13 @@ static int findentry(const char *name) {
 }
 
 // Appends the file DOS found as a new, untagged last entry. Returns 0, or 1
-// when the list has no room (500 entries, or no heap): the file then stays
+// when the list has no room (its capacity, or no memory): the file then stays
 // out of the list until the next load, and nothing changes.
 static int appendentry(const findrecord *rec) {
   int index = filelist.count;
   if (makeentry(rec, index, 1) != 0) return 1;
   filelist.count++;
-  filepane.last = (uint16_t)index;
+  filepane.last = index;
   if (filepane.bottom < 18 && index > 0) filepane.bottom++;
   return 0;
 }
@@ -186,7 +203,7 @@ void dropentry(int index) {
   filelist.entry[filelist.count] = nullptr;
   if (filepane.last > 0) filepane.last--;
   while (filepane.bottom > filepane.last) filepane.bottom--;
-  filepane.top = (uint16_t)(filepane.bottom >= 18 ? filepane.bottom - 18 : 0);
+  filepane.top = filepane.bottom >= 18 ? filepane.bottom - 18 : 0;
   // The cursor stays on an entry (the figures read the one under it); its
   // markers are drawn anew where it lands.
   int lastrow = filelist.count > 0 ? filepane.last - filepane.top : 0;
@@ -208,7 +225,7 @@ void freefiles() {
 // Resets the pane indexes and the byte and tag counters and blanks the file
 // pane and its figures. Called by loadfiles and when the path changes.
 void clearfilepane() {
-  winputs(mainwindow, 1, 74, "    ", settings.normal);
+  winputs(mainwindow, 1, 70, "        ", settings.normal);
   winputs(mainwindow, 2, 70, "        ", settings.normal);
   winputs(mainwindow, 3, 71, "       ", settings.normal);
   filepane.bottom = 0;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-constexpr int MAXFILES = 500;  // entries the list holds
-constexpr int ENTRYLINE = 42;  // characters of an entry line
+constexpr int CLASSICFILES = 500;  // entries the list holds with the classic capacities
+constexpr int ENTRYLINE = 42;      // characters of an entry line
 
 struct fileinfo {
   uint8_t attr;    // DOS attribute byte as found
@@ -23,11 +23,12 @@ struct fileinfo {
 };
 
 struct filelistrec {
-  fileinfo *entry[MAXFILES];  // display order, index 0 at the top of the pane
-  int count;                  // entries, 0 to 500
-  int64_t totalbytes;         // sum of the sizes of all entries
-  int taggedcount;            // entries with tagged = 1
-  int64_t taggedbytes;        // sum of the sizes of the tagged entries
+  fileinfo **entry;     // display order, index 0 at the top of the pane; room for room
+  int room;             // entries the table has room for before it grows
+  int count;            // entries
+  int64_t totalbytes;   // sum of the sizes of all entries
+  int taggedcount;      // entries with tagged = 1
+  int64_t taggedbytes;  // sum of the sizes of the tagged entries
 };
 
 extern filelistrec filelist;  // the file list of the current directory
@@ -40,6 +41,14 @@ void freefiles();
 void clearfilepane();
 void fmtentry(const fileinfo *f, char *line);  // line: at least ENTRYLINE + 1 bytes
 const char *extof(const char *name);           // static buffer of 4 bytes
+
+// Makes room in the table for an entry at index; 0, or 1 when memory has
+// run out.
+int fileroom(int index);
+
+// The most entries a list may hold: CLASSICFILES with the classic
+// capacities, else as many as memory allows.
+int filecapacity();
 
 // Empties the list and releases its entries; used before test scenarios.
 void filelistreset();

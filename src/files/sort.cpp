@@ -115,7 +115,7 @@ void sortfiles(int ask) {
   sortlist((unsigned char)settings.sortkey);
   if (ask) {
     filepane.top = 0;
-    filepane.bottom = (uint16_t)std::min<int>(filepane.last, 18);
+    filepane.bottom = std::min<int>(filepane.last, 18);
     wn_close(w);
     showpath(0, 79);
   }

@@ -107,11 +107,17 @@ void showtagged() {
     winputs(mainwindow, 2, 27, "                    ", settings.normal);
     return;
   }
-  char bytes[16];
-  fmtfigure(bytes, 8, filelist.taggedbytes);
+  // Twenty columns: the count (compact beyond six digits), " Tagged, " and
+  // the bytes in what is left (at most eight).
+  char count[16], bytes[16];
+  fmtcount(count, 6, filelist.taggedcount);
+  const char *c = count;
+  while (*c == ' ' && strlen(c) > 3) c++;  // at least three columns, as "%3d"
+  int room = 20 - 9 - (int)strlen(c);
+  fmtfigure(bytes, room < 8 ? room : 8, filelist.taggedbytes);
   const char *b = bytes;
   while (*b == ' ') b++;  // the figure stands left-aligned here
-  snprintf(text, sizeof text, "%3d Tagged, %-8s", filelist.taggedcount, b);
+  snprintf(text, sizeof text, "%s Tagged, %-*s", c, room < 8 ? room : 8, b);
   winputs(mainwindow, 2, 27, text, settings.normal);
 }
 

@@ -186,6 +186,12 @@ void fewait() {
   deliver();
 }
 
+void fepause() {
+  std::lock_guard<std::mutex> held(script.lock);
+  if (script.stop && !script.done) throw programend{-1};
+  deliver();
+}
+
 void fetick() {}
 
 void feconsolewrite(const char *text, size_t len) {

@@ -573,6 +573,11 @@ void fewait() {
   fepump();  // takes a new size (the signal pipe) before the input
 }
 
+void fepause() {
+  render();
+  fepump();
+}
+
 void fetick() {
   auto now = std::chrono::steady_clock::now();
   if (now - term.lastdraw >= std::chrono::milliseconds(100)) render();

@@ -167,6 +167,7 @@ int destfor(const char *name, const char *dest, char *out) {
 }
 
 int choosedest(char *text, char *recall) {
+  treecomplete();  // every directory can be picked
   int switched = filepaneactive;
   if (switched) activatetree();
   treedest(text);

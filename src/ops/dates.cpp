@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 static char daterecall[INBOXMAX + 1];  // the last date accepted, offered by F3
 static char timerecall[INBOXMAX + 1];  // the last time accepted
@@ -31,21 +32,21 @@ unsigned entrytime(const fileinfo *f) { return (f->minute - 1) << 5 | (f->hour -
 // The entries a command works on: the tagged ones in tag mode, else the
 // current one unless it is "<current>" or "<parent>". Returns how many
 // were put in list.
-int targets(int *list) {
-  int n = 0;
+int targets(std::vector<int> &list) {
+  list.clear();
   if (tagmode) {
     for (int i = 0; i < filelist.count; i++)
-      if (filelist.entry[i]->tagged) list[n++] = i;
-    return n;
+      if (filelist.entry[i]->tagged) list.push_back(i);
+    return (int)list.size();
   }
   int current = filepane.top + filepane.cursor;
-  if (filelist.count > 0 && filelist.entry[current]->name[0] != '.') list[n++] = current;
-  return n;
+  if (filelist.count > 0 && filelist.entry[current]->name[0] != '.') list.push_back(current);
+  return (int)list.size();
 }
 
 // Asks for a date or a time for the targets; 0 with the answer in text.
 int askstamp(const char *what, const char *form, int max, char *recall, char *text) {
-  int list[MAXFILES];
+  std::vector<int> list;
   if (targets(list) == 0) return 1;
   char prompt[96];
   snprintf(prompt, sizeof prompt, "Enter a new %s for %s in the form %s", what,
@@ -57,7 +58,8 @@ int askstamp(const char *what, const char *form, int max, char *recall, char *te
 // Sets date and time on the targets: date or time -1 keeps each entry's
 // own. Entries DOS cannot open (directories, the label) stay as they are.
 void stamp(int date, int time) {
-  int list[MAXFILES], n = targets(list), changed = 0;
+  std::vector<int> list;
+  int n = targets(list), changed = 0;
   for (int k = 0; k < n; k++) {
     const fileinfo *f = filelist.entry[list[k]];
     unsigned d = date >= 0 ? (unsigned)date : entrydate(f);
@@ -98,7 +100,8 @@ void newtime() {
 }
 
 void touch() {
-  int list[MAXFILES], n = targets(list), changed = 0;
+  std::vector<int> list;
+  int n = targets(list), changed = 0;
   for (int k = 0; k < n; k++) {
     const fileinfo *f = filelist.entry[list[k]];
     if (!tagmode && (f->attr & (0x10 | 0x08))) return;

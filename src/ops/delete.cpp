@@ -157,6 +157,7 @@ void deletefiles() {
 }
 
 int deletedir() {
+  treecomplete();  // the zap walks the whole subtree
   const dirinfo *node = nullptr;
   char target[PATHBUF], name[13];
   if (treepaneactive) {

@@ -104,6 +104,7 @@ int renameone(const char *old, const char *pattern, int index) {
 }
 
 void renamecmd() {
+  treecomplete();  // a directory renamed takes its whole subtree along
   int current = filepane.top + filepane.cursor;
   char old[PATHBUF], start[INBOXMAX + 1] = "";
   if (!tagmode && filepaneactive) {

@@ -16,6 +16,12 @@ void fepump();
 // (scripted). Returns after input was taken in, or after a spurious wake-up.
 void fewait();
 
+// Called between slices of the program's background work while it waits
+// for input: shows the screen (the terminal) and takes the input that has
+// arrived, without sleeping; the scripted front end does not hand control
+// to the test, so a test sees the work done.
+void fepause();
+
 // Called from long-running services (file copies, directory scans) so that a
 // progress display reaches the user although the program is not waiting.
 void fetick();

@@ -8,12 +8,14 @@
 
 unsigned long pcinputgen;  // input events delivered so far
 void (*pcidlehook)();      // the idle interrupt's handler, or null
+bool (*pcbackground)();    // the program's work while it waits for input, or null
 void (*pcfatalhook)();     // DOS's clean-up before a fatal signal ends the process, or null
 
 void machinereset(const machineconfig &cfg) {
   pcinputgen = 0;
   pcidlehook = nullptr;
   pcfatalhook = nullptr;
+  pcbackground = nullptr;
   screenreset(cfg.mono);
   kbdreset();
   msdpoweron(cfg.mouse);
@@ -24,6 +26,10 @@ void pcidle(unsigned long *lastasked) {
   *lastasked = pcinputgen;
   if (again) {
     if (pcidlehook) pcidlehook();
+    if (pcbackground && pcbackground()) {
+      fepause();
+      return;
+    }
     fewait();
   }
 }

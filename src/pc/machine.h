@@ -19,6 +19,12 @@ extern unsigned long pcinputgen;
 // input. DOS hooks it to end a printer job; null when nothing is hooked.
 extern void (*pcidlehook)();
 
+// Background work of the program, run while it waits for input, as a
+// program on a PC hooks the idle interrupt: returns true while more
+// remains, and the machine then shows the screen and takes the input that
+// arrived without sleeping. Null when there is none.
+extern bool (*pcbackground)();
+
 // Called by the front end when a fatal signal is about to end the process:
 // DOS removes the files it was still writing under temporary names. Runs
 // inside a signal handler, so it does only async-signal-safe things; null

@@ -14,16 +14,25 @@
 #include "core/state.h"
 #include "dos/dosattr.h"
 #include "dos/dosfile.h"
+#include "files/filelist.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 #include <set>
 #include <utility>
 
-dirinfo *dirtree[TREEMAX];  // the nodes; 0 is the root, up to treepane.last
-int curnode = NOCURNODE;    // index of the current directory's node, or NOCURNODE
+static dirinfo *treenull;       // what dirtree points to before the first node: one null
+dirinfo **dirtree = &treenull;  // the nodes; 0 is the root, up to treepane.last, then null
+int curnode = NOCURNODE;        // index of the current directory's node, or NOCURNODE
+static int treeroom;            // nodes the table has room for, one null after the last included
+
+static void treescanstop();
 
 constexpr int TREETOP = 5;    // screen row of the pane's first line
 constexpr int TREEROWS = 19;  // lines the pane shows
@@ -42,6 +51,21 @@ static const char FATALEND[] = "Sorry, that's a fatal error - I can't continue";
   leave(1, 1);
 }
 
+int treecapacity() { return classic ? CLASSICTREE : INT_MAX / 2; }
+
+int treeroomfor(int index) {
+  if (index + 1 < treeroom) return 0;
+  int room = treeroom < 256 ? 256 : treeroom;
+  while (room <= index + 1) room *= 2;
+  dirinfo **old = dirtree == &treenull ? nullptr : dirtree;
+  void *grown = realloc(old, (size_t)room * sizeof *dirtree);
+  if (!grown) return 1;
+  dirtree = (dirinfo **)grown;
+  for (int i = old ? treeroom : 0; i < room; i++) dirtree[i] = nullptr;
+  treeroom = room;
+  return 0;
+}
+
 // A zero-filled node, or the fatal message when memory has run out.
 static dirinfo *treenewnode() {
   dirinfo *node = new (std::nothrow) dirinfo{};
@@ -53,9 +77,10 @@ static dirinfo *treenewnode() {
 // path below dirpath. Returns 0, or 1 when the full path does not fit in a
 // node (such a directory is left out: it could not be entered by its path).
 static int treeaddnode(const char *dirpath, const char *name, int depth, int next) {
-  char path[sizeof dirinfo::path];
+  char path[sizeof dirinfo::path] = {};
   int n = snprintf(path, sizeof path, "%s%s%s", dirpath, depth > 1 ? "\\" : "", name);
   if (n >= (int)sizeof path) return 1;
+  if (treeroomfor(next) != 0) treefatal("I couldn't allocate enough memory for the directories");
   dirinfo *node = treenewnode();
   memcpy(node->path, path, sizeof path);
   snprintf(node->name, sizeof node->name, "%s", name);
@@ -84,7 +109,7 @@ static bool treeseen() {
 }
 
 int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
-  if (next >= TREEMAX) return TREEFULL;
+  if (next >= treecapacity()) return TREEFULL;
   if (doschdir(dirpath) != 0) return next;
   if (treeseen()) {
     doschdir(returnpath);
@@ -93,7 +118,7 @@ int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
   findrecord rec;  // this level's own search, untouched by the deeper ones
   for (int rc = findfirst("*.*", SCANMASK, &rec); rc == 0; rc = findnext(&rec)) {
     if (rec.name[0] == '.' || !(rec.attr & DOSADIR)) continue;
-    if (next >= TREEMAX) {
+    if (next >= treecapacity()) {
       next = TREEFULL;
       break;
     }
@@ -135,6 +160,7 @@ void sorttree() {
 }
 
 void treelines() {
+  treecomplete();  // the cache file holds the whole tree
   treemakelines();
   writetreefile();
 }
@@ -219,8 +245,8 @@ void markcurdir(int redraw) {
       bottom = last;
       top = std::max(last - (TREEROWS - 1), 0);
     }
-    treepane.top = (uint16_t)top;
-    treepane.bottom = (uint16_t)bottom;
+    treepane.top = top;
+    treepane.bottom = bottom;
     redraw = 1;
   }
   if (redraw)
@@ -231,7 +257,8 @@ void markcurdir(int redraw) {
 }
 
 void freetree() {
-  for (int i = 0; i <= treepane.last && i < TREEMAX; i++) {
+  treescanstop();
+  for (int i = 0; i <= treepane.last && i < treeroom; i++) {
     delete dirtree[i];
     dirtree[i] = nullptr;
   }
@@ -253,7 +280,7 @@ void removedir(int index) {
   delete dirtree[index];
   memmove(dirtree + index, dirtree + index + 1, (last - index) * sizeof dirtree[0]);
   dirtree[last] = nullptr;
-  treepane.last = (uint16_t)(last - 1);
+  treepane.last = last - 1;
   while (treepane.bottom > treepane.last) treepane.bottom--;
   treepane.top = treepane.bottom < TREEROWS - 1 ? 0 : treepane.bottom - (TREEROWS - 1);
   if (curnode > index) curnode--;
@@ -261,6 +288,7 @@ void removedir(int index) {
 
 // Creates the root node of the current drive.
 static void treemakeroot() {
+  if (treeroomfor(0) != 0) treefatal("I couldn't allocate enough memory for the directories");
   dirinfo *root = treenewnode();
   strcpy(root->path, "\\");
   strcpy(root->name, "\\");
@@ -268,28 +296,167 @@ static void treemakeroot() {
   dirtree[0] = root;
 }
 
-void loadtree() {
+// The scan under way: for each directory being listed, its path, the
+// depth of its subdirectories, their names in order and the next to add.
+namespace {
+struct scanframe {
+  std::string path;
+  int depth;
+  std::vector<std::string> names;
+  size_t next;
+};
+std::vector<scanframe> scanstack;  // empty when no scan is under way
+uint8_t scanlevel[256];            // sibling flag of the latest node added at each depth
+constexpr int SCANSLICE = 16;      // directories listed in one slice
+}  // namespace
+
+// Forgets a scan under way.
+static void treescanstop() {
+  scanstack.clear();
+  treescanned.clear();
+}
+
+// Lists the subdirectories of the directory at path (which has depth
+// depth - 1) into a new frame: each directory once (a bind mount of one
+// already listed is not listed again), none that cannot be read.
+static void treelistdir(const std::string &path, int depth) {
+  scanframe frame{path, depth, {}, 0};
+  char pattern[sizeof dirinfo::path + 8];
+  snprintf(pattern, sizeof pattern, "%c:%s%s*.*", 'A' + curdrive, path.c_str(),
+           path.size() > 1 ? "\\" : "");
+  dosidrec id;
+  std::string dir = std::string(1, (char)('A' + curdrive)) + ":" + path;
+  bool seen = dosident(dir.c_str(), &id) == 0 && !treescanned.insert({id.dev, id.ino}).second;
+  findrecord rec;
+  for (int rc = seen ? 1 : findfirst(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec))
+    if (rec.name[0] != '.' && (rec.attr & DOSADIR)) frame.names.push_back(rec.name);
+  scanstack.push_back(std::move(frame));
+}
+
+// The display line of a node just added in the table's order: the flags of
+// its ancestors are those last remembered at their depths.
+static void treelineof(dirinfo *node) {
+  int depth = node->depth < 1 ? 1 : node->depth;
+  scanlevel[depth] = node->sibling;
+  char text[LINEMAX + 1 + 4 + 16];
+  int len = snprintf(text, sizeof text, " ");
+  for (int level = 1; level < depth && len <= LINEMAX; level++)
+    len += snprintf(text + len, sizeof text - len, "%s", scanlevel[level] ? "\xBA   " : "    ");
+  if (len <= LINEMAX)
+    snprintf(text + len, sizeof text - len, "%c\xC4 %s", node->sibling ? '\xC7' : '\xD3',
+             node->name);
+  snprintf(node->line, sizeof node->line, "%.*s", LINEMAX, text);
+}
+
+// Adds the next subdirectory of the frame on top as the next node and
+// starts listing it when the scan goes that deep. 0, or 1 when the table
+// is full (the scan ends: the rest of the drive is left out, silently).
+static int treescanstep() {
+  scanframe &top = scanstack.back();
+  int next = treepane.last + 1;
+  if (next >= treecapacity()) return 1;
+  std::string name = top.names[top.next++];
+  std::string parent = top.path;
+  int depth = top.depth;
+  if (treeaddnode(parent.c_str(), name.c_str(), depth, next) != 0) return 0;
+  dirinfo *node = dirtree[next];
+  node->sibling = top.next < top.names.size();
+  treelineof(node);
+  treepane.last = next;
+  if (!strcmp(node->path, curpath)) curnode = next;
+  if (depth < TREESCANDEPTH) treelistdir(node->path, depth + 1);
+  return 0;
+}
+
+// Shows what a slice added: lines that now fill the pane's window, and the
+// current directory's mark once its node is there.
+static void treeshowgrowth(int before) {
+  int room = treepane.top + TREEROWS - 1;
+  if (treepane.bottom < room && treepane.last > treepane.bottom) {
+    int from = std::max(treepane.bottom + 1, before + 1);
+    treepane.bottom = std::min(treepane.last, room);
+    for (int i = from; i <= treepane.bottom; i++) drawdirline(i, TREETOP + i - treepane.top);
+  }
+  if (curnode > before) markcurdir(0);
+}
+
+// Ends a scan: the display lines and the cache file.
+// Ends a scan: the display lines and the cache file, which joins the file
+// list when it lies in the current directory (the list was read first).
+static void treescandone() {
+  treescanstop();
+  sorttree();  // the order is final; a table that filled up part-way needs its flags again
+  treelines();
+  treeshowgrowth(treepane.last);
+  char name[13];
+  if (treecachename83(name) == 0) refreshfile(name, -1, 1);
+}
+
+int treescanslice() {
+  if (scanstack.empty()) return 0;
+  int before = treepane.last, listed = 0;
+  while (!scanstack.empty() && listed < SCANSLICE) {
+    scanframe &top = scanstack.back();
+    if (top.next == top.names.size()) {
+      scanstack.pop_back();
+      continue;
+    }
+    size_t frames = scanstack.size();
+    if (treescanstep() != 0) {
+      scanstack.clear();
+      break;
+    }
+    listed += scanstack.size() > frames;
+  }
+  treeshowgrowth(before);
+  if (!scanstack.empty()) return 1;
+  treescandone();
+  return 0;
+}
+
+void treecomplete() {
+  if (scanstack.empty()) return;
+  bool told = false;
+  for (int slices = 0; treescanslice(); slices++) {
+    if (slices == 8 && !told) {
+      winputs(mainwindow, 10, 3, "Scanning subdirectories...", settings.normal | 0x08);
+      told = true;
+    }
+  }
+  if (told) paneredraw(&treepane, drawdirline);
+}
+
+// Starts the tree of the current drive: the cache file, or the root and a
+// scan to go on in slices.
+static int treebegin() {
   scrollbox(0, 0, TREETOP, TREETOP + TREEROWS - 1, 1, 33, settings.normal);
   if (treepane.last || dirtree[0]) freetree();
-  if (readtreefile() != 0) {  // no cache file: scan the drive
-    winputs(mainwindow, 10, 3, "Scanning subdirectories...", settings.normal | 0x08);
-    treemakeroot();
-    treescanned.clear();
-    int next = scandir(curpath, dirtree[0]->path, 1, 1);
-    treescanned.clear();
-    treepane.last = (uint16_t)(next == TREEFULL ? TREEMAX - 1 : next - 1);
-    sorttree();
-    treelines();
-  }
-  treepane.bottom = std::min<uint16_t>(treepane.last, TREEROWS - 1);
   treepainter = drawdirline;
+  if (readtreefile() == 0) {
+    treepane.bottom = std::min(treepane.last, TREEROWS - 1);
+    markcurdir(1);
+    return 0;
+  }
+  treemakeroot();
+  treescanned.clear();
+  memset(scanlevel, 0, sizeof scanlevel);
+  treepane.bottom = 0;
+  treelistdir("\\", 1);
   markcurdir(1);
+  return 1;
+}
+
+void loadtreelater() { treebegin(); }
+
+void loadtree() {
+  if (treebegin()) treecomplete();
 }
 
 void treereset() {
-  for (dirinfo *&node : dirtree) {
-    delete node;
-    node = nullptr;
-  }
+  treescanstop();
+  for (int i = 0; i < treeroom; i++) delete dirtree[i];
+  if (dirtree != &treenull) free(dirtree);
+  dirtree = &treenull;
+  treeroom = 0;
   curnode = NOCURNODE;
 }

@@ -17,17 +17,44 @@ struct dirinfo {
 };
 static_assert(sizeof(dirinfo) == 130);
 
-constexpr int TREEMAX = 150;      // nodes the table holds, the root included
-constexpr int TREEFULL = 999;     // scandir's answer when the table filled up
+constexpr int CLASSICTREE = 150;  // nodes the table holds with the classic capacities
+constexpr int TREEFULL = -999;    // scandir's answer when the table filled up
 constexpr int TREESCANDEPTH = 7;  // a scan records nodes down to this depth
 constexpr int NOCURNODE = -1;     // curnode when the current directory is not in the tree
 
-extern dirinfo *dirtree[TREEMAX];  // the nodes; 0 is the root, up to treepane.last
-extern int curnode;                // index of the current directory's node, or NOCURNODE
+extern dirinfo **dirtree;  // the nodes; 0 is the root, up to treepane.last, then null
 
-// Builds the tree of the current drive by scanning it, and shows it in the
-// tree pane with the current directory marked. Called at start-up, after a
-// change of drive, by the refresh command and after a failed tree deletion.
+// The most nodes the tree may hold, the root included: CLASSICTREE with
+// the classic capacities, else as many as memory allows.
+int treecapacity();
+
+// Makes room in the table for a node at index (and the null after it);
+// 0, or 1 when memory has run out.
+int treeroomfor(int index);
+
+// Starts building the tree of the current drive: from the cache file at
+// once, else by a scan that goes on in slices while the program waits for
+// keys (treescanslice), appending nodes in their final order. Shows the
+// tree as it is so far. Called at start-up, after a change of drive and by
+// the refresh command.
+void loadtreelater();
+
+// Scans on for a few directories; 1 while more remains. The scan appends
+// each directory's subdirectories, read whole and in name order, depth
+// first, so no node already shown moves; at its end the display lines are
+// rebuilt and the cache file written. Run as background work.
+int treescanslice();
+
+// Finishes a scan under way before a command that needs the whole tree
+// (find, the cache file, making, renaming or deleting a directory, picking
+// a destination in the tree), with a progress line when it takes long.
+void treecomplete();
+extern int curnode;  // index of the current directory's node, or NOCURNODE
+
+// Builds the whole tree of the current drive (from the cache file or by
+// scanning it), and shows it in the tree pane with the current directory
+// marked. Called after a failed tree deletion and by loadtreelater's
+// callers that cannot wait.
 void loadtree();
 
 // Records the subdirectories of dirpath (and theirs, recursively) from

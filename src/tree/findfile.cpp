@@ -26,7 +26,7 @@ char findrecall[INBOXMAX + 1];  // the last name looked for, offered by F3 and U
 // The tree pane as it was before a search.
 struct treeplace {
   int8_t cursor;
-  uint16_t top, bottom;
+  int32_t top, bottom;
   bool filesactive;
 };
 
@@ -52,8 +52,8 @@ bool gothere(const dirinfo *node, const char *name) {
   if (k == filelist.count) return false;
   if (k < filepane.top || k > filepane.bottom) {
     int top = k + 18 >= filepane.last ? filepane.last - 18 : k;
-    filepane.top = (uint16_t)(top < 0 ? 0 : top);
-    filepane.bottom = (uint16_t)std::min<int>(filepane.top + 18, filepane.last);
+    filepane.top = top < 0 ? 0 : top;
+    filepane.bottom = std::min<int>(filepane.top + 18, filepane.last);
     paneredraw(&filepane, paintfile);
   }
   panemoveto(&filepane, k - filepane.top);
@@ -95,6 +95,7 @@ void findfile() {
     runfinder(name);
     return;
   }
+  treecomplete();  // every directory is searched
   treeplace before{treepane.cursor, treepane.top, treepane.bottom, filepaneactive != 0};
   if (before.filesactive) activatetree();
   treepane.cursor = 0;

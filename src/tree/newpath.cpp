@@ -119,7 +119,7 @@ int newpath(const char *entry, int forced) {
   clearfilepane();
   if (drivechanged) {
     showdisk(1);
-    loadtree();
+    loadtreelater();
   } else {
     markcurdir(0);
   }
@@ -154,7 +154,7 @@ static void makedirlist(const findrecord *rec) {
   int index = filelist.count;
   if (makeentry(rec, index, 1) == 0) {
     filelist.count++;
-    filepane.last = (uint16_t)index;
+    filepane.last = index;
     if (filepane.bottom < TREEROWS - 1 && index > 0) filepane.bottom++;
   }
   sortfiles(0);
@@ -199,8 +199,8 @@ static void makedirnode(const dirinfo *parent, const char *name, const char *pat
   int i = makedirfind(path), last = treepane.last;
   if (i < treepane.top || i > treepane.bottom) {
     int top = i + TREEROWS - 1 >= last ? std::max(last - (TREEROWS - 1), 0) : i;
-    treepane.top = (uint16_t)top;
-    treepane.bottom = (uint16_t)std::min(top + TREEROWS - 1, last);
+    treepane.top = top;
+    treepane.bottom = std::min(top + TREEROWS - 1, last);
   }
   paneredraw(&treepane, drawdirline);
   if (treepaneactive)
@@ -210,11 +210,12 @@ static void makedirnode(const dirinfo *parent, const char *name, const char *pat
 }
 
 void makedir() {
+  treecomplete();  // the new node joins the whole tree
   // With the file pane active and the current directory missing from the
   // tree (deeper than the scan reaches), the directory is made in the
   // current directory and joins the file list, but the tree gains no node.
   int parent = filepaneactive ? curnode : treepane.top + treepane.cursor;
-  if (treepane.last >= TREEMAX - 1) {
+  if (treepane.last >= treecapacity() - 1 || treeroomfor(treepane.last + 1) != 0) {
     msgbox(2, "Sorry, ZOLT can only handle 150 directories.  If I allowed",
            "you to create this one we would exceed the limit");
     return;

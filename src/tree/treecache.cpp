@@ -77,6 +77,19 @@ static dirinfo treerecord(const dirinfo *node) {
 
 // The file is made complete under another name and takes its own only
 // then: a write that fails leaves no file, never a tree cut short.
+int treecachename83(char *name) {
+  char full[CACHENAME];
+  if (treecachename(full)) return 1;
+  const char *base = strrchr(full, '\\');
+  base = base ? base + 1 : strchr(full, ':') ? strchr(full, ':') + 1 : full;
+  size_t dirlen = (size_t)(base - full);
+  char here[PATHMAX + 4];
+  snprintf(here, sizeof here, "%c:%s%s", 'A' + curdrive, curpath, curpath[1] ? "\\" : "");
+  if (dirlen != strlen(here) || strncasecmp(full, here, dirlen) != 0) return 1;
+  snprintf(name, 13, "%.12s", base);
+  return 0;
+}
+
 void writetreefile() {
   char name[CACHENAME];
   if (treecachename(name)) return;
@@ -151,8 +164,8 @@ static int treerecordfits(const dirinfo *node, int count) {
 // tree, at most the table's size. Returns the number read.
 static int treereadrecords(int handle) {
   int count = 0;
-  while (count < TREEMAX) {
-    dirinfo *node = new (std::nothrow) dirinfo{};
+  while (count < treecapacity()) {
+    dirinfo *node = treeroomfor(count) == 0 ? new (std::nothrow) dirinfo{} : nullptr;
     if (!node) break;
     unsigned got = 0;
     if (dosread(handle, node, RECORD, &got) != 0 || got != RECORD) {
@@ -177,7 +190,7 @@ int readtreefile() {
   if (treepane.last || dirtree[0]) freetree();
   int count = treereadrecords(handle);
   dosclose(handle);
-  treepane.last = (uint16_t)(count > 0 ? count - 1 : 0);
+  treepane.last = count > 0 ? count - 1 : 0;
   if (count == 0 || treeotherdrive(dirtree[0])) {  // nothing usable: the drive is scanned
     freetree();
     return 1;

@@ -12,6 +12,10 @@ int readtreefile();
 // treelines.
 void writetreefile();
 
+// The cache file's name when it lies in the current directory (13 bytes);
+// 0, or 1 when the drive uses none or it lies elsewhere.
+int treecachename83(char *name);
+
 // The refresh command: drops the drive's cache file and builds its tree
 // and file list anew from the disk. Called by the main loop on key U.
 void refreshtree();

@@ -34,7 +34,7 @@ struct panes : ::testing::Test {
   void TearDown() override {
     filelist.count = 0;
     filelist.totalbytes = 0;
-    memset(filelist.entry, 0, sizeof filelist.entry);
+    for (int i = 0; i < filelist.room; i++) filelist.entry[i] = nullptr;
   }
 
   // Lists n files F000, F001, ... (size 100 times the index) and shows the
@@ -42,6 +42,7 @@ struct panes : ::testing::Test {
   void load(int n) {
     files.assign(n, fileinfo{});
     filelist.totalbytes = 0;
+    ASSERT_EQ(fileroom(n), 0);
     for (int i = 0; i < n; i++) {
       fileinfo &f = files[i];
       snprintf(f.name, sizeof f.name, "F%03d", i);

@@ -118,18 +118,28 @@ TEST(filelist, extof) {
 
 // At 500 entries loading stops with a message, whether or not DOS has more;
 // a file made later finds no room and leaves the list as it is.
+// The classic capacities hold 500 entries, with their message; without
+// them every entry is listed.
 TEST(filelist, limit) {
   const struct {
     int files;
+    bool classicmode;
     bool message;
-  } rows[] = {{499, false}, {500, true}, {501, true}};
+    int want;  // entries after a new file was refreshed into the list
+  } rows[] = {{499, true, false, 500},
+              {500, true, true, 500},
+              {501, true, true, 500},
+              {620, false, false, 621}};
   for (const auto &r : rows) {
     hostdir h;
     for (int i = 0; i < r.files; i++) h.file("F" + std::to_string(i) + ".DAT", "x");
     static int refreshed;
+    static bool mode;
     static std::string extra;
     extra = h / "NEW.TXT";
+    mode = r.classicmode;
     runlist(h.path, [] {
+      classic = mode;
       loadfiles();
       FILE *f = fopen(extra.c_str(), "w");
       if (f) fclose(f);
@@ -143,14 +153,14 @@ TEST(filelist, limit) {
       scriptkey('x');
     }
     EXPECT_FALSE(scriptrunning());
-    int want = r.files < 500 ? r.files + 1 : 500;
-    EXPECT_EQ(refreshed, r.files < 500 ? 0 : 1) << r.files;
-    EXPECT_EQ(filelist.count, want) << r.files;
-    EXPECT_EQ(filelist.totalbytes, r.files < 500 ? r.files : 500);
-    EXPECT_EQ(filepane.last, want - 1);
+    bool full = r.classicmode && r.files >= 500;
+    EXPECT_EQ(refreshed, full ? 1 : 0) << r.files;
+    EXPECT_EQ(filelist.count, r.want) << r.files;
+    EXPECT_EQ(filelist.totalbytes, full ? 500 : r.files);
+    EXPECT_EQ(filepane.last, r.want - 1);
     EXPECT_EQ(filepane.bottom, 18);
     char field[16];
-    snprintf(field, sizeof field, "%4d", want);
+    snprintf(field, sizeof field, "%4d", r.want);
     EXPECT_EQ(screentext(1, 74, 4), field);
   }
   filelistreset();

@@ -48,6 +48,7 @@ void loadfixture(const std::vector<std::string> &tagged) {
     f->attr = (uint8_t)e.attr;
     f->year = e.year, f->month = e.month, f->day = e.day, f->hour = e.hour, f->minute = e.minute;
     for (const auto &t : tagged) f->tagged |= t == e.name;
+    fileroom(filelist.count);
     filelist.entry[filelist.count++] = f;
   }
 }

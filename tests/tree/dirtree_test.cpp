@@ -212,19 +212,27 @@ TEST_F(dirtreetest, ScanBuildsTheDriveTreeAndReturnsToTheCurrentDirectory) {
   EXPECT_STREQ(cwd, "GAMES");
 }
 
+// The classic capacities stop a scan at 150 nodes; without them every
+// directory is there.
 TEST_F(dirtreetest, ScanStopsAtTheTableSize) {
   char name[8];
   for (int i = 0; i < 160; i++) {
     snprintf(name, sizeof name, "D%03d", i);
     c.dir(name);
   }
-  loadtree();
-  ASSERT_EQ(treepane.last, TREEMAX - 1);
-  EXPECT_EQ(treepane.bottom, 18);
-  for (int i = 2; i < TREEMAX; i++)
-    ASSERT_LT(strcmp(dirtree[i - 1]->path, dirtree[i]->path), 0) << i;
-  EXPECT_EQ(dirtree[TREEMAX - 1]->sibling, 0);
-  EXPECT_EQ(curnode, 0);
+  for (int mode : {1, 0}) {
+    classic = mode;
+    loadtree();
+    int last = mode ? CLASSICTREE - 1 : 160;
+    ASSERT_EQ(treepane.last, last) << mode;
+    EXPECT_EQ(treepane.bottom, 18);
+    for (int i = 2; i <= last; i++)
+      ASSERT_LT(strcmp(dirtree[i - 1]->path, dirtree[i]->path), 0) << i;
+    EXPECT_EQ(dirtree[last]->sibling, 0);
+    EXPECT_EQ(dirtree[last - 1]->sibling, 1);
+    EXPECT_EQ(curnode, 0);
+  }
+  classic = 0;
 }
 
 TEST_F(dirtreetest, DriveWithoutDirectoriesHoldsTheRootAlone) {

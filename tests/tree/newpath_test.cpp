@@ -71,7 +71,11 @@ TEST_F(paths, typedEntries) {
       {"old\\", nullptr, 2, "\\WORK\\OLD", "*.*"},
   };
   for (auto &t : cases) {
-    start([] { return newpath(nullptr, 1); });
+    start([] {  // a new drive's tree fills in while the main loop waits: here at once
+      int r = newpath(nullptr, 1);
+      treecomplete();
+      return r;
+    });
     scripttype(t.entry);
     scriptkey(KEYENTER);
     if (t.message) message(t.message);
@@ -176,9 +180,12 @@ TEST_F(paths, makedirFromTreePaneLeavesListAlone) {
   EXPECT_EQ(filelist.count, count);
 }
 
+// With the classic capacities.
 TEST_F(paths, makedirStopsAtTreeLimit) {
   start([] {
-    while (treepane.last < TREEMAX - 2) {  // 149 nodes
+    classic = 1;
+    while (treepane.last < CLASSICTREE - 2) {  // 149 nodes
+      treeroomfor(treepane.last + 1);
       dirinfo *node = new dirinfo{};
       node->depth = 1;
       snprintf(node->path, sizeof node->path, "\\Z%03d", (int)treepane.last);
@@ -194,7 +201,7 @@ TEST_F(paths, makedirStopsAtTreeLimit) {
   message("Sorry, ZOLT can only handle 150 directories.");
   EXPECT_FALSE(scriptrunning()) << screendump();
   scriptstop();
-  EXPECT_EQ(treepane.last, TREEMAX - 1);
+  EXPECT_EQ(treepane.last, CLASSICTREE - 1);
   EXPECT_GE(nodeof("\\WORK\\LAST"), 0);
 }
 

@@ -119,7 +119,7 @@ TEST(treecache, readsWholeSoundRecords) {
       {"child without its parent", treefile(2) + record(2, "\\X\\Y"), 0, 1},
       {"depth not the path's", treefile(2) + record(2, "\\Z"), 0, 1},
       {"out of order", record(0, "\\") + record(1, "\\B") + record(1, "\\A"), 0, 1},
-      {"200 records", treefile(200), 0, TREEMAX - 1},
+      {"200 records", treefile(200), 0, 199},
   };
   for (auto &t : cases) {
     hostdir c;
