@@ -259,11 +259,8 @@ void tagmodestep() {
 
 }  // namespace
 
-// 1 while the main loop itself waits for a key: only then does the tree
-// scan go on, never under a question or a message.
-static int mainidle;
-
-// The background work of the main loop: the tree scan, a slice at a time.
+// The background work of the main loop: the tree scan, a slice at a time,
+// only while the main loop itself waits, never under a question or a message.
 static bool mainbackground() { return mainidle && treescanslice() != 0; }
 
 void mainloop() {
@@ -279,13 +276,12 @@ void mainloop() {
       tagged = filelist.taggedcount;
       showtagged();
     }
-    mainidle = 1;
-    bool key = keywaiting();
-    mainidle = 0;
-    if (!key) {
+    mainidle = 1;  // until a key or a mouse change starts a command
+    if (!keywaiting()) {
       if (mousepresent) mousepoll();  // returns when the mouse state stops changing
       continue;
     }
+    mainidle = 0;
     if (mousepresent && !pointerhidden) {
       mousehide();
       pointerhidden = 1;

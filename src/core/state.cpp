@@ -21,6 +21,7 @@ int startvideomode;           // video mode at start-up
 int startcursorstart;         // cursor scan lines at start-up
 int startcursorend;
 int startshift;  // BIOS shift state at start-up
+int mainidle;    // 1 while the main loop waits for input, no command under way
 int classic;     // 1: the classic capacities (500 files, 150 directories), ZOLTCLASSIC
 
 // The program's answers to the console's boxes, which know no panes.
@@ -49,4 +50,5 @@ void statereset() {
   startcursorend = 7;
   startshift = 0;
   classic = 0;
+  mainidle = 0;
 }

@@ -21,6 +21,7 @@ extern int startvideomode;           // video mode at start-up
 extern int startcursorstart;         // cursor scan lines at start-up
 extern int startcursorend;
 extern int startshift;  // BIOS shift state at start-up
+extern int mainidle;    // 1 while the main loop waits for input, no command under way
 extern int classic;     // 1: the classic capacities (500 files, 150 directories), ZOLTCLASSIC
 
 // Puts every item back to its value before start-up, and gives the
