@@ -87,13 +87,8 @@ void fmtcount(char *text, int width, int64_t value) {
 
 void showfilecount(int count) {
   char text[16];
-  if (count <= 9999) {
-    snprintf(text, sizeof text, "%4d", count);
-    winputs(mainwindow, 1, 74, text, settings.normal);
-  } else {
-    fmtcount(text, 8, count);
-    winputs(mainwindow, 1, 70, text, settings.normal);
-  }
+  fmtcount(text, 8, count);  // the four columns before 74 are blank for a small count
+  winputs(mainwindow, 1, 70, text, settings.normal);
 }
 
 void fmtfigure(char *text, int width, int64_t value) {

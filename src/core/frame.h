@@ -22,6 +22,6 @@ void fmtfigure(char *text, int width, int64_t value);
 // thousands or millions ("100K", "12M"). text: at least width + 1 bytes.
 void fmtcount(char *text, int width, int64_t value);
 
-// Writes the entry count of the header: four columns at row 1, column 74,
-// as many as eight (leftwards) when the count needs them.
+// Writes the entry count of the header, right-aligned at row 1 ending at
+// column 77: four columns, as many as eight when the count needs them.
 void showfilecount(int count);

@@ -16,8 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 filelistrec filelist;  // the file list of the current directory
+
+// The walk under way (filewalkbegin): whether one is, the holes dropped
+// entries left, and every entry's index by name.
+static bool walking;
+static int walkholes;
+static std::unordered_map<std::string, int> walkindex;
 
 // The entry count, right-aligned in four columns at row 1, column 74.
 static void showcount() { showfilecount(filelist.count); }
@@ -130,6 +138,10 @@ int makeentry(const findrecord *rec, int index, int isnew) {
 
 // The index of the entry named exactly name, or the entry count when none is.
 static int findentry(const char *name) {
+  if (walking) {
+    auto it = walkindex.find(name);
+    return it == walkindex.end() ? filelist.count : it->second;
+  }
   for (int i = 0; i < filelist.count; i++)
     if (strcmp(filelist.entry[i]->name, name) == 0) return i;
   return filelist.count;
@@ -141,6 +153,7 @@ static int findentry(const char *name) {
 static int appendentry(const findrecord *rec) {
   int index = filelist.count;
   if (makeentry(rec, index, 1) != 0) return 1;
+  if (walking) walkindex[filelist.entry[index]->name] = index;
   filelist.count++;
   filepane.last = index;
   if (filepane.bottom < 18 && index > 0) filepane.bottom++;
@@ -186,18 +199,33 @@ int refreshfile(const char *name, int index, int redisplay) {
   return 0;
 }
 
+static void filepullback(int index);
+
 // Removes the entry at index after its file was deleted or moved away, and
 // pulls the pane's bottom and top indexes back inside the shorter list.
 void dropentry(int index) {
-  if (index < 0 || index >= filelist.count) return;
+  if (index < 0 || index >= filelist.count || !filelist.entry[index]) return;
   fileinfo *f = filelist.entry[index];
   filelist.totalbytes -= f->size;
-  filelist.count--;
   if (f->tagged) {
     filelist.taggedbytes -= f->size;
     filelist.taggedcount--;
   }
+  if (walking) {  // a hole until the walk ends
+    walkindex.erase(f->name);
+    delete f;
+    filelist.entry[index] = nullptr;
+    walkholes++;
+    return;
+  }
+  filelist.count--;
   delete f;
+  filepullback(index);
+}
+
+// Closes the gap entry index left and pulls the pane back inside the
+// shorter list.
+static void filepullback(int index) {
   memmove(&filelist.entry[index], &filelist.entry[index + 1],
           (filelist.count - index) * sizeof filelist.entry[0]);
   filelist.entry[filelist.count] = nullptr;
@@ -206,6 +234,35 @@ void dropentry(int index) {
   filepane.top = filepane.bottom >= 18 ? filepane.bottom - 18 : 0;
   // The cursor stays on an entry (the figures read the one under it); its
   // markers are drawn anew where it lands.
+  int lastrow = filelist.count > 0 ? filepane.last - filepane.top : 0;
+  if (filepane.cursor > lastrow) {
+    filepane.cursor = (int8_t)lastrow;
+    filepane.marker = 0xFF;
+  }
+}
+
+void filewalkbegin() {
+  walking = true;
+  walkholes = 0;
+  walkindex.clear();
+  walkindex.reserve((size_t)filelist.count);
+  for (int i = 0; i < filelist.count; i++) walkindex[filelist.entry[i]->name] = i;
+}
+
+void filewalkend() {
+  if (!walking) return;
+  walking = false;
+  walkindex.clear();
+  if (walkholes == 0) return;
+  int kept = 0;
+  for (int i = 0; i < filelist.count; i++)
+    if (filelist.entry[i]) filelist.entry[kept++] = filelist.entry[i];
+  for (int i = kept; i < filelist.count; i++) filelist.entry[i] = nullptr;
+  filelist.count = kept;  // the pane is pulled back as after drops of the last entries
+  walkholes = 0;
+  filepane.last = kept > 0 ? kept - 1 : 0;
+  while (filepane.bottom > filepane.last) filepane.bottom--;
+  filepane.top = filepane.bottom >= 18 ? filepane.bottom - 18 : 0;
   int lastrow = filelist.count > 0 ? filepane.last - filepane.top : 0;
   if (filepane.cursor > lastrow) {
     filepane.cursor = (int8_t)lastrow;

@@ -37,6 +37,15 @@ void loadfiles();
 int makeentry(const findrecord *rec, int index, int isnew);  // 0, or 1: no room
 int refreshfile(const char *name, int index, int redisplay);
 void dropentry(int index);
+
+// A walk over the tagged entries that may drop or add many: between
+// filewalkbegin and filewalkend a dropped entry leaves a hole (a null
+// entry) where it was, so the entries after it keep their indexes and the
+// walk goes on with the next one, and a name is found without reading the
+// whole list. filewalkend closes the holes at once. Keeps a walk over
+// 100,000 entries as quick as the list is long.
+void filewalkbegin();
+void filewalkend();
 void freefiles();
 void clearfilepane();
 void fmtentry(const fileinfo *f, char *line);  // line: at least ENTRYLINE + 1 bytes

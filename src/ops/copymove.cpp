@@ -356,18 +356,19 @@ void pullback() {
 // In tag mode: every tagged file but directories and the label.
 void copymovetagged(int copy, const char *dest) {
   bool here = false;
+  filewalkbegin();  // an entry moved away leaves a hole until the walk ends
   for (int i = 0; i < filelist.count; i++) {
     const fileinfo *f = filelist.entry[i];
-    if (!f->tagged || (f->attr & (0x10 | 0x08))) continue;
+    if (!f || !f->tagged || (f->attr & (0x10 | 0x08))) continue;
     progress(2, f->name, nullptr);
     char built[PATHBUF], src[PATHBUF];
     fullpath(f->name, src);
     int rc = copymoveone(copy, i, dest, built);
     if (copy && rc) break;
-    if (!copy && rc == 0) i--;  // the entry went: the next one moved up
     here = samedir(src, built);
     if (here) refreshfile(name83(built), -1, 0);
   }
+  filewalkend();
   if (here) sortfiles(0);
 }
 

@@ -143,11 +143,13 @@ void deletefiles() {
   }
   if (tagmode) {
     progress(1, nullptr, "          Deleting...           ");
+    filewalkbegin();  // an entry deleted leaves a hole until the walk ends
     for (int i = 0; i < filelist.count; i++) {
-      if (!filelist.entry[i]->tagged) continue;
+      if (!filelist.entry[i] || !filelist.entry[i]->tagged) continue;
       progress(2, filelist.entry[i]->name, nullptr);
-      if (deletefile(i) == 0) i--;  // the next entry moved up
+      deletefile(i);
     }
+    filewalkend();
     progress(0, nullptr, nullptr);
   } else {
     showpath(0, 79);
