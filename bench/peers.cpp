@@ -119,6 +119,19 @@ struct session {
   }
 
   // Sends a key encoded as the terminal would in the program's keypad mode.
+  // Sends keys and returns the milliseconds until the last byte of the
+  // answer arrived (100 ms of quiet end it), or -1 when none came.
+  double answer(const std::string &keys) {
+    auto t = clk::now(), lastbyte = t;
+    bool any = false;
+    send(keys);
+    while (pump(100) > 0) {
+      lastbyte = clk::now();
+      any = true;
+    }
+    return any ? std::chrono::duration<double, std::milli>(lastbyte - t).count() : -1;
+  }
+
   void key(VTermKey k) {
     vterm_keyboard_key(vt, k, VTERM_MOD_NONE);
     char buf[64];
@@ -156,14 +169,14 @@ struct peer {
   std::vector<std::string> argv;
   std::vector<std::string> env;
   std::function<std::string(const std::string &)> marker;  // what the first frame shows
-  bool ready;  // Enter dismisses a start-up message in folders of many files
 };
 
 struct folder {
   std::string name, path;
-  bool dirs;    // directories in the root: the peers list them first
-  bool big;     // more than 500 entries: zolt's first frame is its "Too many files!" box
-  bool cached;  // zolt with its tree cache (ZOLTDIR)
+  bool dirs;     // directories in the root: the peers list them first
+  bool big;      // thousands of entries: the keys are timed here too
+  bool cached;   // zolt with its tree cache (ZOLTDIR)
+  bool bigtree;  // thousands of directories: zolt's whole tree is timed (its cache file appears)
 };
 
 void touch(const std::string &path) { std::ofstream(path) << ""; }
@@ -171,13 +184,13 @@ void touch(const std::string &path) { std::ofstream(path) << ""; }
 // The folders measured, made once under base.
 std::vector<folder> makefolders(const std::string &base) {
   std::vector<folder> out;
-  auto make = [&](const std::string &name, int dirs, int files, bool tree) {
+  auto make = [&](const std::string &name, int dirs, int files, int wide) {
     std::string p = base + "/" + name;
     if (!fs::exists(p + "/aaa.txt")) {
       fs::create_directories(p);
       std::vector<std::string> dirlist = {p};
       for (int d = 0; d < dirs; d++) {
-        std::string parent = tree ? dirlist[d / 4] : p;  // a tree four wide, or all in the root
+        std::string parent = wide ? dirlist[d / wide] : p;  // a tree so wide, or all in the root
         std::string sub = parent + "/dir" + std::to_string(d);
         fs::create_directories(sub);
         dirlist.push_back(sub);
@@ -189,12 +202,15 @@ std::vector<folder> makefolders(const std::string &base) {
     }
     return p;
   };
-  out.push_back({"40 dirs, 300 files", make("small", 40, 300, false), true, false, false});
-  out.push_back({"10,000 files", make("10k", 0, 10000, false), false, true, false});
-  out.push_back({"100,000 files", make("100k", 0, 100000, false), false, true, false});
-  std::string tree = make("tree", 149, 10000, true);
-  out.push_back({"149 dirs, 10,000 files, no cache", tree, true, false, false});
-  out.push_back({"the same with the tree cache", tree, true, false, true});
+  out.push_back({"40 dirs, 300 files", make("small", 40, 300, 0), true, false, false, false});
+  out.push_back({"500 files", make("500", 0, 500, 0), false, true, false, false});
+  out.push_back({"10,000 files", make("10k", 0, 10000, 0), false, true, false, false});
+  out.push_back({"100,000 files", make("100k", 0, 100000, 0), false, true, false, false});
+  std::string tree = make("tree", 149, 10000, 4);
+  out.push_back({"149 dirs, 10,000 files, no cache", tree, true, false, false, false});
+  out.push_back({"the same with the tree cache", tree, true, false, true, false});
+  out.push_back(
+      {"20,000 dirs, no cache", make("20kdirs", 20000, 100, 100), true, false, false, true});
   return out;
 }
 
@@ -208,7 +224,33 @@ struct figures {
   long peak_kb = 0;
   double down_bytes = -1, pgdn_bytes = -1, down_ms = -1;
   long idle_ticks = -1, idle_wakeups = -1;
+  std::vector<double> tree_ms, find_ms;            // zolt's whole tree, and find -type d, per run
+  double end_ms = -1, pgdn_ms = -1, sort_ms = -1;  // zolt's answers in a big list
 };
+
+// Milliseconds of `find DIR -type d` over the folder.
+double timefind(const std::string &dir) {
+  auto t = clk::now();
+  std::string cmd = "find '" + dir + "' -type d > /dev/null";
+  if (system(cmd.c_str()) != 0) return -1;
+  return std::chrono::duration<double, std::milli>(clk::now() - t).count();
+}
+
+// zolt's answers to End (twice: the page's end, then the list's), PgDn
+// and a change of the sort key, from the top of the list.
+void timekeys(session &s, figures *fig) {
+  s.answer("\x1b[H");
+  s.answer("\x1b[H");
+  s.answer("\x1b[F");
+  fig->end_ms = s.answer("\x1b[F");
+  s.answer("\x1b[H");
+  s.answer("\x1b[H");
+  fig->pgdn_ms = s.answer("\x1b[6~");
+  s.answer("s");
+  fig->sort_ms = s.answer("e");
+  s.answer("s");
+  s.answer("n");
+}
 
 // One run: start, wait for the first frame; on the first run of a folder
 // also the keys, memory and idleness.
@@ -216,7 +258,14 @@ void run(const peer &p, const folder &f, const std::string &home, bool full, fig
   std::vector<std::string> env = p.env;
   env.push_back("HOME=" + home);
   env.push_back("TERM=xterm-256color");
-  if (std::string(p.name) == "zolt" && f.cached) env.push_back("ZOLTDIR=" + home + "/zoltdir");
+  bool zolt = std::string(p.name) == "zolt";
+  if (zolt && f.cached) env.push_back("ZOLTDIR=" + home + "/zoltdir");
+  std::string scandir = home + "/scan";  // where a big tree's cache file shows the scan ended
+  if (zolt && f.bigtree) {
+    fs::remove_all(scandir);
+    fs::create_directories(scandir);
+    env.push_back("ZOLTDIR=" + scandir);
+  }
   auto start = clk::now();
   session s(p.argv, f.path, env);
   std::string marker = p.marker(f.big ? "big" : f.dirs ? "dirs" : "files");
@@ -226,12 +275,19 @@ void run(const peer &p, const folder &f, const std::string &home, bool full, fig
     return;
   }
   fig->frame_ms.push_back(ms);
+  if (zolt && f.bigtree) {
+    while (!fs::exists(scandir + "/zoltdirC.zlt") && clk::now() - start < std::chrono::seconds(30))
+      s.pump(2);
+    fig->tree_ms.push_back(std::chrono::duration<double, std::milli>(clk::now() - start).count());
+    fig->find_ms.push_back(timefind(f.path));
+  }
   if (!full) return;
   s.settle();
   fig->peak_kb = std::max(fig->peak_kb, s.status("VmHWM:"));
-  if (p.ready && f.big) {
-    s.key(VTERM_KEY_ENTER);
-    s.settle();
+  if (zolt && f.big) {
+    timekeys(s, fig);
+    s.answer("\x1b[H");
+    s.answer("\x1b[H");
   }
   for (int i = 0; i < 40; i++) {  // to the bottom of the list's page, and on
     s.key(VTERM_KEY_DOWN);
@@ -270,27 +326,21 @@ int main(int argc, char **argv) {
   fs::create_directories(home + "/zoltdir");
   std::vector<folder> folders = makefolders(base);
   std::vector<peer> peers = {
-      {"zolt",
-       {argv[1]},
-       {},
-       [](const std::string &m) { return m == "big" ? "Too many files!" : "AAA      TXT"; },
-       true},
-      {"nnn",
-       {"nnn"},
-       {},
-       [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; },
-       false},
+      {"zolt", {argv[1]}, {}, [](const std::string &) { return "AAA      TXT"; }},
+      {"nnn", {"nnn"}, {}, [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; }},
       {"mc",
        {"mc", "--nosubshell", "--nomouse"},
        {},
-       [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; },
-       false},
+       [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; }},
   };
   for (const folder &f : folders) {
     if (argc > 3 && f.name.find(argv[3]) == std::string::npos) continue;
     std::vector<figures> figs(peers.size());
-    for (int r = 0; r < runs; r++)
-      for (size_t i = 0; i < peers.size(); i++) run(peers[i], f, home, r == runs - 1, &figs[i]);
+    for (int r = 0; r < runs; r++)  // interleaved, a different program first each round
+      for (size_t k = 0; k < peers.size(); k++) {
+        size_t i = (k + (size_t)r) % peers.size();
+        run(peers[i], f, home, r == runs - 1, &figs[i]);
+      }
     printf("\n%s (%s)\n", f.name.c_str(), f.path.c_str());
     printf("  %-5s %9s %8s %9s %8s %8s %9s %8s\n", "", "frame ms", "peak MB", "Down B", "Down ms",
            "PgDn B", "idle CPU", "wakeups");
@@ -305,6 +355,16 @@ int main(int argc, char **argv) {
            z / median(figs[1].frame_ms), (double)figs[0].peak_kb / figs[1].peak_kb,
            figs[0].down_bytes / std::min(figs[1].down_bytes, figs[2].down_bytes),
            figs[0].pgdn_bytes / std::min(figs[1].pgdn_bytes, figs[2].pgdn_bytes));
+    const figures &zf = figs[0];
+    if (f.big)
+      printf("  zolt's answers: End %.1f ms, PgDn %.1f ms, sort key change %.1f ms\n", zf.end_ms,
+             zf.pgdn_ms, zf.sort_ms);
+    if (f.bigtree) {
+      auto lo = std::minmax_element(zf.tree_ms.begin(), zf.tree_ms.end());
+      double t = median(zf.tree_ms), d = median(zf.find_ms);
+      printf("  zolt's whole tree %.1f ms (%.1f-%.1f), find -type d %.1f ms: ratio %.2f\n", t,
+             zf.tree_ms.empty() ? -1 : *lo.first, zf.tree_ms.empty() ? -1 : *lo.second, d, t / d);
+    }
   }
   return 0;
 }
