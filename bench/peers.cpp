@@ -276,7 +276,7 @@ void run(const peer &p, const folder &f, const std::string &home, bool full, fig
   }
   fig->frame_ms.push_back(ms);
   if (zolt && f.bigtree) {
-    while (!fs::exists(scandir + "/zoltdirC.zlt") && clk::now() - start < std::chrono::seconds(30))
+    while (!fs::exists(scandir + "/zoltdirc.zlt") && clk::now() - start < std::chrono::seconds(30))
       s.pump(2);
     fig->tree_ms.push_back(std::chrono::duration<double, std::milli>(clk::now() - start).count());
     fig->find_ms.push_back(timefind(f.path));

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +49,21 @@ uint32_t dirnumber(const std::string &hostdir) {
   if (it != searchdirnumbers.end()) return it->second;
   searchdirs.push_back(hostdir);
   return searchdirnumbers[hostdir] = (uint32_t)(searchdirs.size() - 1);
+}
+
+// A descriptor of the directory searched last: each entry found is asked
+// about by its name alone, without the host walking the whole path again.
+// Opened anew by every find first, so a directory replaced meanwhile is
+// never the one asked.
+std::string searchfdpath;
+int searchfd = -1;
+
+int searchdirfd(const std::string &hostdir, bool fresh) {
+  if (searchfd >= 0 && !fresh && searchfdpath == hostdir) return searchfd;
+  if (searchfd >= 0) close(searchfd);
+  searchfd = open(hostdir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  searchfdpath = hostdir;
+  return searchfd;
 }
 
 // Whether an entry with attributes attr passes the search mask.
@@ -102,6 +119,7 @@ bool trydots(searchstate *s, const std::string &hostdir, const char *name) {
 // for their attributes and dates, and a search for directories passes the other entries by their
 // type alone.
 bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
+  int dfd = searchdirfd(hostdir, false);
   const dosdirtable *table = dosnametablekept(hostdir);
   if (!table) return false;
   const std::vector<dosentry> &all = table->entries;
@@ -121,7 +139,8 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
     if (!dosfcbmatch(fcb, s->tmpl)) continue;
     std::string path = hostdir == "/" ? "/" + std::string(it->host) : hostdir + "/" + it->host;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) continue;  // gone meanwhile
+    if (dfd >= 0 ? fstatat(dfd, it->host, &st, 0) != 0 : stat(path.c_str(), &st) != 0)
+      continue;  // gone meanwhile
     int attr = dosreadattr(path, st, it->dotfile);
     if (!maskadmits(attr, s->mask)) continue;
     fillrecord(attr, st, it->dos);
@@ -204,6 +223,7 @@ int dosfindfirst(const char *pattern, int attr) {
   if (dirsonly && dir.statknown && dir.st.st_nlink == 2) return DOSENOFILE;
   s.phase = dirsonly ? PHASEENTRIES : PHASELABEL;
   s.dir = dirnumber(dir.hostpath);
+  searchdirfd(dir.hostpath, true);
   int err = 0;
   const dosdirtable *table =
       dosnametable(dir.hostpath, &err, dir.statknown ? &dir.st : nullptr);  // fresh for this search
@@ -227,6 +247,9 @@ int dosfindnext() {
 }
 
 void dosfindreset() {
+  if (searchfd >= 0) close(searchfd);
+  searchfd = -1;
+  searchfdpath.clear();
   dta = nullptr;
   searchdirs.clear();
   searchdirnumbers.clear();

@@ -175,13 +175,13 @@ std::vector<dosentry *> plainnames(dosdirtable *table) {
   return needy;
 }
 
-// The host names of a table in upper case: an alias never equals one of
-// them but its own entry's, so that a name typed as the host has it never
-// reaches another file.
+// The host names of a table that look like aliases (they hold '~'), in
+// upper case: an alias never equals one of them but its own entry's, so
+// that a name typed as the host has it never reaches another file.
 std::unordered_set<std::string> hostnamesupper(const dosdirtable *table) {
   std::unordered_set<std::string> names;
-  names.reserve(table->entries.size());
-  for (const dosentry &e : table->entries) names.insert(upper(e.host));
+  for (const dosentry &e : table->entries)
+    if (strchr(e.host, '~')) names.insert(upper(e.host));
   return names;
 }
 
@@ -195,7 +195,7 @@ void assignaliases(const dosdirtable *table, const dosdirtable *previous,
   std::unordered_set<std::string> hosts = hostnamesupper(table);
   // True when alias would equal the host name of another entry than e.
   auto clashes = [&](const dosentry *e, const std::string &alias) {
-    return hosts.count(alias) && alias != upper(e->host);
+    return !hosts.empty() && hosts.count(alias) && alias != upper(e->host);
   };
   std::vector<const dosentry *> known;  // the previous table's aliases, by host name
   if (previous)
