@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 uint8_t insertmode;     // field editor: 0 overwrite, 1 insert; kept for the whole run
@@ -60,17 +61,16 @@ static int inboxedit(char *inputmem, const char *recall) {
 }
 
 int inbox(const char *prompt, char *buffer, int maxlen, char *recall) {
-  char *inputmem = new (std::nothrow) char[INPUTMEMSIZE];
+  // Released however the editing ends, a test's end of the program included.
+  std::unique_ptr<char[]> held(new (std::nothrow) char[INPUTMEMSIZE]);
+  char *inputmem = held.get();
   if (!inputmem) {
     msgbox(2, "couldn't allocate enough memory for", "inputmem in inbox()");
     return 1;
   }
   saverows(0, 5);
   inboxdraw(prompt);
-  if (!buffer) {
-    delete[] inputmem;
-    return 0;
-  }
+  if (!buffer) return 0;
   if (maxlen > INBOXMAX) maxlen = INBOXMAX;
   copycut(inputmem, buffer, INBOXMAX);
   int key = inboxedit(inputmem, recall);
@@ -84,7 +84,6 @@ int inbox(const char *prompt, char *buffer, int maxlen, char *recall) {
     if (recall) strcpy(recall, buffer);
     result = 0;
   }
-  delete[] inputmem;
   return result;
 }
 

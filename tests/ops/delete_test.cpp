@@ -1,5 +1,6 @@
 // Deleting files and directory trees through the keys of the main screen.
 #include "console/keys.h"
+#include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
 #include "support/screentext.h"
@@ -27,7 +28,7 @@ void treeto(const char *path) {
   scriptkey(KEYLEFT);
   scriptkey(KEYHOME);
   scriptkey(KEYHOME);
-  for (int i = 0; i <= 149 && dirtree[i] && strcmp(dirtree[i]->path, path) != 0; i++)
+  for (int i = 0; i <= treepane.last && dirtree[i] && strcmp(dirtree[i]->path, path) != 0; i++)
     scriptkey(KEYDOWN);
 }
 
@@ -35,7 +36,7 @@ void sethidden(const std::string &path) { setxattr(path.c_str(), "user.DOSATTRIB
 
 std::string treepaths() {
   std::string all;
-  for (int i = 0; i <= 149 && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
+  for (int i = 0; i <= treepane.last && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
   return all;
 }
 

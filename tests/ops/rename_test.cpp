@@ -2,6 +2,7 @@
 // in tag mode, directories from the file pane and from the tree pane with
 // the tree, the cache file and the current directory following.
 #include "console/keys.h"
+#include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
 #include "support/screentext.h"
@@ -34,7 +35,7 @@ std::string names() {
 
 std::string treepaths() {
   std::string all;
-  for (int i = 0; i <= 149 && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
+  for (int i = 0; i <= treepane.last && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
   return all;
 }
 

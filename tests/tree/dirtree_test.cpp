@@ -35,6 +35,7 @@ struct dirtreetest : ::testing::Test {
   // Fills the table with a root and nodes of the given paths, in this
   // order, then sorts it and builds the lines as a change of the tree does.
   static void build(const std::vector<std::string> &paths) {
+    treeroomfor((int)paths.size() + 1);
     dirinfo *root = new dirinfo{};
     strcpy(root->path, "\\");
     strcpy(root->name, "\\");
@@ -48,7 +49,7 @@ struct dirtreetest : ::testing::Test {
       for (char ch : p) node->depth += ch == '\\';
       dirtree[i++] = node;
     }
-    treepane.last = (uint16_t)paths.size();
+    treepane.last = (int)paths.size();
     treepane.top = 0;
     treepane.bottom = treepane.last < 18 ? treepane.last : 18;
     sorttree();
