@@ -10,6 +10,8 @@ int getkey() {
   return dosrawkey() + 128;
 }
 
+bool keypasted() { return kbdlastpasted(); }
+
 bool keywaiting() { return kbdpeek() >= 0; }
 
 int shiftstate() { return kbdshift(); }
