@@ -66,6 +66,7 @@ struct terminalstate {
   std::chrono::steady_clock::time_point partialsince;  // when a partial sequence began
   bool partial;                                        // inbuf holds an incomplete sequence
   bool pasting;                                        // inside a bracketed paste
+  bool mousereported;          // the terminal reported the mouse since start, resize or takeback
   std::deque<termevent> keys;  // decoded keys waiting for room in the BIOS buffer
   std::deque<micestate> mice;  // decoded mouse states, handed to the driver one per reading
   int mousebuttons;            // buttons the layer sees held: 1 left, 2 right, 4 middle
@@ -362,11 +363,13 @@ void drawnotice(std::string &out) {
   term.cursorshown = false;
 }
 
-// Screen memory with the mouse pointer laid over it.
+// Screen memory with the mouse pointer laid over it. The pointer is drawn
+// only once the terminal has told where the mouse is: before that its
+// place is the driver's guess, not the user's mouse.
 void composescreen(uint8_t *cells) {
   memcpy(cells, vram, SCREENBYTES);
   int row, col;
-  if (msdpointer(&row, &col) && msd.pointertype == 0) {
+  if (term.mousereported && msdpointer(&row, &col) && msd.pointertype == 0) {
     uint8_t *cell = cells + (row * SCREENCOLS + col) * 2;
     unsigned word = (cell[1] << 8 | cell[0]) & msd.screenmask;
     word ^= msd.cursormask;
@@ -442,6 +445,7 @@ void queuemouse(int col, int row) {
 }
 
 void takemouse(const termevent &ev) {
+  term.mousereported = true;
   bool inside = ev.col < SCREENCOLS && ev.row < SCREENROWS;
   if (!inside && ev.action == 0) return;  // a press beside the screen is no click on it
   int bit = ev.button == 0 ? 1 : ev.button == 2 ? 2 : ev.button == 1 ? 4 : 0;
@@ -496,6 +500,7 @@ void takeevent(const termevent &ev) {
     break;
   case TEVMOUSE: takemouse(ev); break;
   case TEVWHEEL:  // the pointer to the cell turned over, so that its pane becomes the active one
+    term.mousereported = true;
     queuemouse(ev.col, ev.row);
     if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);
     break;
@@ -516,6 +521,7 @@ void drainsigpipe() {
   if (oldrows != term.rows || oldcols != term.cols) {
     terminvalidate(&term.shown);
     term.toosmall = false;
+    term.mousereported = false;  // where the mouse is on the new layout is not known yet
     if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
   }
 }
@@ -667,6 +673,7 @@ void fetakeback() {
   term.inlen = 0;
   term.partial = false;
   term.pasting = false;
+  term.mousereported = false;
   term.keys.clear();
   // Buttons released while the child had the terminal were never reported.
   term.mice.clear();

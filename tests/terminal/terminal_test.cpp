@@ -570,6 +570,17 @@ TEST(terminal, mouse) {
   runcommand("cd " + t.dir + " && mkdir aadir && printf 1 > ab.txt && printf 2 > ac.txt");
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
   ASSERT_TRUE(t.waitfor("║►AADIR")) << t.screen();
+  // No pointer until the terminal has reported the mouse, after start and
+  // after a resize: where the driver puts it is not where the mouse is.
+  EXPECT_EQ(rowwithattrs(t, 24).find("47m"), std::string::npos) << rowwithattrs(t, 24);
+  runcommand("tmux -L " + t.socket + " resize-window -x 81 -y 25");
+  t.sendbytes("\x1b[<35;61;13M");
+  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") == std::string::npos; i++)
+    usleep(30000);
+  runcommand("tmux -L " + t.socket + " resize-window -x 80 -y 25");
+  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") != std::string::npos; i++)
+    usleep(30000);
+  EXPECT_EQ(rowwithattrs(t, 12).find("47m"), std::string::npos) << rowwithattrs(t, 12);
   t.sendbytes("\x1b[<0;41;7M\x1b[<0;41;7m");  // AB.TXT on screen row 6
   EXPECT_TRUE(t.waitfor("  1 Tagged, 1")) << t.screen();
 
