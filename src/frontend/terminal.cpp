@@ -569,7 +569,8 @@ void decodeinput() {
     }
     term.partial = false;
     used += n;
-    if (ev.kind == TEVPASTESTART || ev.kind == TEVPASTEEND) term.pasting = ev.kind == TEVPASTESTART;
+    term.pasting = ev.kind == TEVPASTESTART ||
+                   (term.pasting && (ev.kind == TEVNONE || (ev.kind == TEVKEY && ev.pasted)));
     takeevent(ev);
   }
   memmove(term.inbuf, term.inbuf + used, term.inlen - used);

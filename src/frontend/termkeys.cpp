@@ -480,7 +480,10 @@ static int pasteend(const unsigned char *buf, size_t len) {
 }
 
 // One character of a bracketed paste: typed as it is, a line end (CR, LF,
-// CR LF) or a tab as one blank, other control characters dropped.
+// CR LF) or a tab as one blank, other control characters dropped. An ESC
+// that does not begin the paste's end means the end was lost (input that
+// never closed its paste must not leave the keys dead): it starts keys
+// again, and the key it begins comes without the pasted mark.
 static size_t decodepasted(const unsigned char *buf, size_t len, bool final, bool utf8,
                            termevent *ev) {
   int c = buf[0], cp = c;
@@ -488,8 +491,9 @@ static size_t decodepasted(const unsigned char *buf, size_t len, bool final, boo
   if (c == ESC) {
     int end = pasteend(buf, len);
     if (end == 0 && !final) return 0;
-    if (end > 0) ev->kind = TEVPASTEEND;
-    return end > 0 ? 6 : 1;
+    if (end < 0 || (end == 0 && final)) return termdecode(buf, len, final, utf8, false, ev);
+    ev->kind = TEVPASTEEND;
+    return 6;
   }
   if (c == '\r' && len == 1 && !final) return 0;  // an LF may follow
   if (c == '\r' && len > 1 && buf[1] == '\n') n = 2;

@@ -37,7 +37,9 @@ struct termevent {
 // character above 0x7E); otherwise each byte of 0x80 and more is that
 // form. pasting: the bytes are the text of a bracketed paste, up to the
 // sequence that ends it: characters as typed, each line end and tab one
-// blank, other control characters dropped, never Enter and never Alt.
+// blank, other control characters dropped, never Enter and never Alt;
+// any event but a pasted key or TEVNONE means the paste is over (an ESC
+// that does not begin its end is taken as keys again).
 // Called by the terminal front end for each batch of bytes it reads, until the
 // batch is used up or only the start of a sequence remains.
 size_t termdecode(const unsigned char *buf, size_t len, bool final, bool utf8, bool pasting,

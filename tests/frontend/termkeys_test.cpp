@@ -42,7 +42,8 @@ std::vector<termevent> decodeall(const std::string &s, bool final, bool utf8, si
     termevent ev;
     size_t n = decode(s.substr(pos), final, utf8, &ev, pasting);
     if (n == 0) break;
-    if (ev.kind == TEVPASTESTART || ev.kind == TEVPASTEEND) pasting = ev.kind == TEVPASTESTART;
+    pasting = ev.kind == TEVPASTESTART ||
+              (pasting && (ev.kind == TEVNONE || (ev.kind == TEVKEY && ev.pasted)));
     out.push_back(ev);
     pos += n;
   }
@@ -410,8 +411,8 @@ TEST(termkeys, decodeloop) {
 }
 
 // A bracketed paste is typed text: its line ends and tabs are blanks, never
-// Enter; non-ASCII characters are typed, never Alt; ESC and other control
-// characters inside it are dropped; the key after it is no longer pasted.
+// Enter; non-ASCII characters are typed, never Alt; control characters
+// inside it are dropped; the key after it is no longer pasted.
 TEST(termkeys, bracketedpaste) {
   const struct {
     std::string in;
@@ -419,7 +420,9 @@ TEST(termkeys, bracketedpaste) {
     std::string typed;  // the pasted keys as CP437 bytes
   } cases[] = {
       {"ls -l\r\nrm x\n", true, "ls -l rm x "},
-      {"a\rb\tc\x1b[Ad\x03\x7f", true, "a b c[Ad"},
+      {"a\rb\tc\x03\x7f\x08"
+       "d",
+       true, "a b cd"},
       {"caf\xc3\xa9 \xe2\x94\x80\xc3", true, "caf\x82 \xc4"},
       {"caf\xe9\x9b", false, "caf\x82"},
       {std::string(100, 'x') + "\n", true, std::string(100, 'x') + " "},
@@ -443,6 +446,13 @@ TEST(termkeys, bracketedpaste) {
     ASSERT_EQ(evs.size(), i + (c.utf8 ? 3 : 4));  // the end, q, Alt-d (two bytes without UTF-8)
     EXPECT_TRUE(evs[i + 1].code == 'q' && !evs[i + 1].pasted);
   }
+  // A paste whose end was lost ends at the next ESC, which begins keys again.
+  size_t rest;
+  std::vector<termevent> evs = decodeall("\x1b[200~ab\x1b[Ac\r", false, true, &rest);
+  ASSERT_EQ(evs.size(), 6u);
+  EXPECT_TRUE(evs[2].pasted && evs[2].code == 'b');
+  EXPECT_TRUE(evs[3].code == 200 && evs[3].extended && !evs[3].pasted);
+  EXPECT_TRUE(evs[5].code == 13 && !evs[5].pasted);
   termevent ev;
   EXPECT_EQ(decode("x\x1b[20", false, true, &ev, true), 1u);
   EXPECT_EQ(decode("\x1b[20", false, true, &ev, true), 0u);  // may be the end: wait
@@ -475,9 +485,10 @@ void checkinvariants(const std::string &in, bool utf8) {
   EXPECT_LE(decode(in, false, utf8, &ev), in.size()) << hex(in);
   n = decode(in, true, utf8, &ev, true);  // the same bytes inside a paste
   ASSERT_TRUE(n >= 1 && n <= in.size()) << hex(in);
-  EXPECT_TRUE(ev.kind == TEVNONE || ev.kind == TEVPASTEEND ||
-              (ev.kind == TEVKEY && ev.pasted && ev.code >= 0x20 && ev.code <= 255))
-      << hex(in);
+  if (in[0] != 0x1b) {
+    EXPECT_TRUE(ev.kind == TEVNONE || (ev.kind == TEVKEY && ev.pasted && ev.code >= 0x20))
+        << hex(in);
+  }
 }
 
 TEST(termkeys, everybytepair) {
