@@ -142,6 +142,7 @@ int editline(char *text, int width, int row, int col, int attr, const unsigned c
   char cells[SCREENCOLS + 1];
   if (width > SCREENCOLS) width = SCREENCOLS;
   int cur = strcmp(text, "*") == 0 ? col + 1 : col, key = 0;
+  bool lastfilled = false;  // a paste has typed into the last cell
   fieldcursor(0);
   snprintf(cells, sizeof cells, "%-*.*s", width, width, text);
   screenputs(row, col, cells, attr);
@@ -150,7 +151,13 @@ int editline(char *text, int width, int row, int col, int attr, const unsigned c
     if (cur >= col + width) break;
     key = getkey();
     if (key && strchr((const char *)endkeys, key)) break;
-    cur = fieldkey(key, cur, width, row, col, attr);
+    // A pasted character never takes the cursor past the end, where the
+    // caller would start over at the field's start: the last cell takes
+    // the first one that reaches it and the rest of the paste is dropped.
+    bool pastedatend = keypasted() && cur == col + width - 1;
+    if (pastedatend && !lastfilled) fieldkey(key, cur, width, row, col, attr);
+    lastfilled = pastedatend;
+    if (!pastedatend) cur = fieldkey(key, cur, width, row, col, attr);
   }
   fieldcursor(1);
   readscreentext(text, row, col, width);

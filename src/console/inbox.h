@@ -27,7 +27,8 @@ int inbox(const char *prompt, char *buffer, int maxlen, char *recall);
 
 // Edits text (width + 1 bytes at least) in a field of width cells at the
 // screen position row, col in attr until a key of endkeys (a NUL-ended
-// string of key codes) is pressed or the cursor runs past the field's end.
+// string of key codes) is pressed or the cursor runs past the field's end
+// (typing only: pasted characters that do not fit are dropped).
 // Stores the field's text without trailing spaces in text and returns the
 // last key's code, 0 to 255. Called by inbox and the copy/move prompt.
 int editline(char *text, int width, int row, int col, int attr, const unsigned char *endkeys);

@@ -11,6 +11,8 @@ int getkey() {
   return dosrawkey() + 128;
 }
 
+bool keypasted() { return kbdlastpasted(); }
+
 bool keywaiting() { return kbdpeek() >= 0; }
 
 void setbackground(bool (*work)()) { pcbackground = work; }

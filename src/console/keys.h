@@ -43,6 +43,9 @@ enum : int {
 // Waits for a key: a character as typed, an extended key as scan code + 128.
 int getkey();
 
+// True when the key getkey returned last was a character of a paste.
+bool keypasted();
+
 // True when a key waits in the BIOS buffer.
 bool keywaiting();
 

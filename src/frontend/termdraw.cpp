@@ -37,7 +37,10 @@ static void sgrcolour(std::string &out, int colour, bool background, const termc
   } else if (background) {
     appendf(out, ";%d", 40 + pctoansi[colour & 7]);
   } else if (colour & 8 && !caps.boldbright) {
-    appendf(out, ";%d", 90 + pctoansi[colour & 7]);
+    // Bold too: in the default palettes of xterm and rxvt bright white is
+    // hardly brighter than the normal light grey, but their bold font is
+    // heavier, so set attribute letters stand out from unset ones.
+    appendf(out, ";%d;1", 90 + pctoansi[colour & 7]);
   } else {
     appendf(out, ";%d", 30 + pctoansi[colour & 7]);
     if (colour & 8) out += ";1";

@@ -48,6 +48,7 @@ struct terminalstate {
   termcaps caps;                     // what the terminal can show
   bool altscreen;                    // screen mode uses the alternate screen
   bool kittykeys;                    // the kitty keyboard protocol is asked for
+  bool mousereports;                 // mouse reports are asked for (not in GNU screen by default)
   int escdelay_ms;                   // how long a lone ESC waits for the rest of a sequence
   struct termios saved;              // terminal settings at start, restored at the end
   int savedflags;                    // standard input's file status flags at start, restored too
@@ -64,6 +65,8 @@ struct terminalstate {
   size_t inlen;
   std::chrono::steady_clock::time_point partialsince;  // when a partial sequence began
   bool partial;                                        // inbuf holds an incomplete sequence
+  bool pasting;                                        // inside a bracketed paste
+  bool mousereported;          // the terminal reported the mouse since start, resize or takeback
   std::deque<termevent> keys;  // decoded keys waiting for room in the BIOS buffer
   std::deque<micestate> mice;  // decoded mouse states, handed to the driver one per reading
   int mousebuttons;            // buttons the layer sees held: 1 left, 2 right, 4 middle
@@ -76,6 +79,7 @@ volatile sig_atomic_t rawactive;    // the terminal is in raw mode
 volatile sig_atomic_t altactive;    // the alternate screen is shown
 volatile sig_atomic_t mouseactive;  // mouse reports are switched on
 volatile sig_atomic_t kittyactive;  // kitty keyboard flags are pushed
+volatile sig_atomic_t modesactive;  // bracketed paste and ESC-prefixed Alt are switched on
 volatile sig_atomic_t resumed;      // continued after a stop: screen mode is set up again
 
 // Writes all of buf, retrying after interruptions. Async-signal-safe.
@@ -92,7 +96,7 @@ void writeall(const char *buf, size_t len) {
 void writestr(const char *s) { writeall(s, strlen(s)); }
 
 void mouseon() {
-  if (!msd.installed || mouseactive) return;
+  if (!msd.installed || !term.mousereports || mouseactive) return;
   writestr("\x1b[?1000h\x1b[?1003h\x1b[?1006h");
   mouseactive = 1;
 }
@@ -103,11 +107,27 @@ void mouseoff() {
   mouseactive = 0;
 }
 
+// Bracketed paste, and Alt sent as an ESC prefix (xterm's metaSendsEscape,
+// its old value saved by XTSAVE) rather than as 8-bit meta. Both are
+// async-signal-safe.
+void keymodeson() {
+  if (modesactive) return;  // saving again would save our own setting
+  writestr("\x1b[?1036s\x1b[?1036h\x1b[?2004h");
+  modesactive = 1;
+}
+
+void keymodesoff() {
+  if (!modesactive) return;
+  writestr("\x1b[?2004l\x1b[?1036r");
+  modesactive = 0;
+}
+
 // Undoes everything the front end changed; safe in a signal handler.
 void restoreterminal() {
   if (!rawactive) return;
   if (mouseactive) writestr("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
   if (kittyactive) writestr("\x1b[<u");
+  keymodesoff();
   writestr("\x1b[0m\x1b[0 q\x1b[?25h");
   if (altactive) writestr("\x1b[?1049l");
   mouseactive = 0;
@@ -128,10 +148,11 @@ void rawmode() {
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   rawactive = 1;
-  if (term.kittykeys) {
+  if (term.kittykeys && !kittyactive) {
     writestr("\x1b[>25u");
     kittyactive = 1;
   }
+  keymodeson();
 }
 
 void readsize() {
@@ -263,6 +284,17 @@ termcaps detectcaps() {
   return caps;
 }
 
+// GNU screen, while a window asks for mouse reports, keeps a lone ESC from
+// the terminal until the next input arrives, so an Esc press would act
+// only with the next key. There the mouse is not asked for unless
+// ZOLT_MOUSE=1 says so. STY alone names screen as the innermost
+// multiplexer: tmux started inside it sets TMUX.
+bool detectmousereports() {
+  const char *v = getenv("ZOLT_MOUSE");
+  if (v && strcmp(v, "1") == 0) return true;
+  return !(getenv("STY") && !getenv("TMUX"));
+}
+
 bool detectkitty() {
   if (const char *v = getenv("ZOLT_KITTYKEYS")) return strcmp(v, "0") != 0;
   const char *t = getenv("TERM");
@@ -331,11 +363,13 @@ void drawnotice(std::string &out) {
   term.cursorshown = false;
 }
 
-// Screen memory with the mouse pointer laid over it.
+// Screen memory with the mouse pointer laid over it. The pointer is drawn
+// only once the terminal has told where the mouse is: before that its
+// place is the driver's guess, not the user's mouse.
 void composescreen(uint8_t *cells) {
   memcpy(cells, vram, SCREENBYTES);
   int row, col;
-  if (msdpointer(&row, &col) && msd.pointertype == 0) {
+  if (term.mousereported && msdpointer(&row, &col) && msd.pointertype == 0) {
     uint8_t *cell = cells + (row * SCREENCOLS + col) * 2;
     unsigned word = (cell[1] << 8 | cell[0]) & msd.screenmask;
     word ^= msd.cursormask;
@@ -411,6 +445,7 @@ void queuemouse(int col, int row) {
 }
 
 void takemouse(const termevent &ev) {
+  term.mousereported = true;
   bool inside = ev.col < SCREENCOLS && ev.row < SCREENROWS;
   if (!inside && ev.action == 0) return;  // a press beside the screen is no click on it
   int bit = ev.button == 0 ? 1 : ev.button == 2 ? 2 : ev.button == 1 ? 4 : 0;
@@ -465,6 +500,7 @@ void takeevent(const termevent &ev) {
     break;
   case TEVMOUSE: takemouse(ev); break;
   case TEVWHEEL:  // the pointer to the cell turned over, so that its pane becomes the active one
+    term.mousereported = true;
     queuemouse(ev.col, ev.row);
     if (term.keys.size() < MAXPENDINGKEYS) term.keys.push_back(ev);
     break;
@@ -485,6 +521,7 @@ void drainsigpipe() {
   if (oldrows != term.rows || oldcols != term.cols) {
     terminvalidate(&term.shown);
     term.toosmall = false;
+    term.mousereported = false;  // where the mouse is on the new layout is not known yet
     if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
   }
 }
@@ -523,7 +560,8 @@ void decodeinput() {
   while (used < term.inlen) {
     termevent ev{};
     bool final = term.partial && partialwait_ms() == 0;
-    size_t n = termdecode(term.inbuf + used, term.inlen - used, final, term.caps.utf8, &ev);
+    size_t n =
+        termdecode(term.inbuf + used, term.inlen - used, final, term.caps.utf8, term.pasting, &ev);
     if (n == 0) {
       if (!term.partial) term.partialsince = std::chrono::steady_clock::now();
       term.partial = true;
@@ -531,11 +569,14 @@ void decodeinput() {
     }
     term.partial = false;
     used += n;
+    term.pasting = ev.kind == TEVPASTESTART ||
+                   (term.pasting && (ev.kind == TEVNONE || (ev.kind == TEVKEY && ev.pasted)));
     takeevent(ev);
   }
   memmove(term.inbuf, term.inbuf + used, term.inlen - used);
   term.inlen -= used;
-  while (!term.keys.empty() && kbdpush(term.keys.front().code, term.keys.front().extended))
+  while (!term.keys.empty() &&
+         kbdpush(term.keys.front().code, term.keys.front().extended, term.keys.front().pasted))
     term.keys.pop_front();
   handmice();
 }
@@ -548,6 +589,7 @@ bool termstart(bool altscreen) {
   term.caps = detectcaps();
   term.altscreen = altscreen;
   term.kittykeys = detectkitty();
+  term.mousereports = detectmousereports();
   term.escdelay_ms = escdelay();
   readsize();
   term.savedflags = fcntl(STDIN_FILENO, F_GETFL);
@@ -621,6 +663,7 @@ void fehandoff() {
     writestr("\x1b[<u");
     kittyactive = 0;
   }
+  keymodesoff();
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
   fcntl(STDIN_FILENO, F_SETFL, term.savedflags);
   rawactive = 0;
@@ -635,6 +678,8 @@ void fetakeback() {
   readsize();
   term.inlen = 0;
   term.partial = false;
+  term.pasting = false;
+  term.mousereported = false;
   term.keys.clear();
   // Buttons released while the child had the terminal were never reported.
   term.mice.clear();

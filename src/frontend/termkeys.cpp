@@ -2,8 +2,9 @@
 // (plain and 8-bit meta bytes, UTF-8, ESC-prefixed Alt keys, CSI and SS3
 // sequences in the xterm, rxvt, Linux console and kitty styles, X10 and SGR
 // mouse reports) and gives the PC key code or mouse report each stands for.
-// Terminal answers (focus, paste markers, status reports, OSC and DCS strings)
-// are recognised so that they can be dropped whole.
+// Terminal answers (focus, status reports, OSC and DCS strings) are
+// recognised so that they can be dropped whole; bracketed pastes are read
+// as text.
 #include "termkeys.h"
 
 #include <cstdint>
@@ -278,6 +279,8 @@ static void csievent(const ctlseq *s, int extramods, termevent *ev) {
   case '~':
     if (n == 27 && s->nfields >= 3)
       unicodekey(s->field[2][0], -1, mods, ev);
+    else if ((n == 200 || n == 201) && s->nfields == 1)
+      ev->kind = n == 200 ? TEVPASTESTART : TEVPASTEEND;
     else
       tildekey(n, mods, ev);
     break;
@@ -408,21 +411,26 @@ static size_t readutf8(const unsigned char *buf, size_t len, bool final, int *cp
   return n;
 }
 
-// A character at or above 0x80 in a UTF-8 locale. A byte that starts no
-// valid sequence is taken in the 8-bit meta form.
+// A character at or above 0x80 in a UTF-8 locale. U+0080 to U+00FF are the
+// 8-bit meta form encoded in UTF-8 (xterm's Alt there), and so is a byte
+// that starts no valid sequence; other characters are typed in CP437.
 static size_t decodeutf8(const unsigned char *buf, size_t len, bool final, termevent *ev) {
   int cp;
   size_t n = readutf8(buf, len, final, &cp);
   if (cp == -1) altkey(buf[0] & 0x7F, ev);
-  if (cp >= 0) setchar(ev, cp437fromunicode((uint32_t)cp));
+  if (cp >= 0x80 && cp <= 0xFF) altkey(cp & 0x7F, ev);
+  if (cp > 0xFF) setchar(ev, cp437fromunicode((uint32_t)cp));
   return n;
 }
 
 // ESC ESC: the first is the Esc key, unless a CSI or SS3 sequence follows
-// (rxvt's Alt form of the keys sent that way).
+// (rxvt's Alt form of the keys sent that way). A mouse report has no Alt
+// form: an ESC before one is the Esc key (GNU screen holds a lone ESC
+// until the next input, which may be a report).
 static size_t decodeescesc(const unsigned char *buf, size_t len, bool final, termevent *ev) {
   if (len == 2 && !final) return 0;
-  if (len >= 3 && (buf[2] == '[' || buf[2] == 'O')) {
+  bool report = len >= 4 && buf[2] == '[' && (buf[3] == '<' || buf[3] == 'M');
+  if (len >= 3 && (buf[2] == '[' || buf[2] == 'O') && !report) {
     if (len == 3 && !final) return 0;
     if (len > 3) {
       size_t n = buf[2] == '[' ? decodecsi(buf + 1, len - 1, final, MODALT, ev)
@@ -460,9 +468,48 @@ static size_t decodeesc(const unsigned char *buf, size_t len, bool final, bool u
   return 2;
 }
 
-size_t termdecode(const unsigned char *buf, size_t len, bool final, bool utf8, termevent *ev) {
+// The sequence that ends a bracketed paste, at the front of buf: 1 when it
+// is there whole, 0 when buf ends inside it, -1 when it is not there.
+static int pasteend(const unsigned char *buf, size_t len) {
+  static const char end[] = "\x1b[201~";
+  for (size_t i = 0; i < sizeof end - 1; i++) {
+    if (i == len) return 0;
+    if (buf[i] != (unsigned char)end[i]) return -1;
+  }
+  return 1;
+}
+
+// One character of a bracketed paste: typed as it is, a line end (CR, LF,
+// CR LF) or a tab as one blank, other control characters dropped. An ESC
+// that does not begin the paste's end means the end was lost (input that
+// never closed its paste must not leave the keys dead): it starts keys
+// again, and the key it begins comes without the pasted mark.
+static size_t decodepasted(const unsigned char *buf, size_t len, bool final, bool utf8,
+                           termevent *ev) {
+  int c = buf[0], cp = c;
+  size_t n = 1;
+  if (c == ESC) {
+    int end = pasteend(buf, len);
+    if (end == 0 && !final) return 0;
+    if (end < 0 || (end == 0 && final)) return termdecode(buf, len, final, utf8, false, ev);
+    ev->kind = TEVPASTEEND;
+    return 6;
+  }
+  if (c == '\r' && len == 1 && !final) return 0;  // an LF may follow
+  if (c == '\r' && len > 1 && buf[1] == '\n') n = 2;
+  if (c == '\r' || c == '\n' || c == '\t') cp = ' ';
+  if (c >= 0x80 && utf8) n = readutf8(buf, len, final, &cp);
+  int code = cp < 0x7F ? cp : cp437fromunicode((uint32_t)cp);
+  if (code >= 0x20 && code != 0x7F) setchar(ev, code);  // never a control key, not even by glyph
+  ev->pasted = ev->kind == TEVKEY;
+  return n;
+}
+
+size_t termdecode(const unsigned char *buf, size_t len, bool final, bool utf8, bool pasting,
+                  termevent *ev) {
   *ev = {};
   if (len == 0) return 0;
+  if (pasting) return decodepasted(buf, len, final, utf8, ev);
   int c = buf[0];
   if (c == ESC) return decodeesc(buf, len, final, utf8, ev);
   if (c >= 0x80 && utf8) return decodeutf8(buf, len, final, ev);

@@ -3,13 +3,23 @@
 #pragma once
 #include <cstddef>
 
-enum termeventkind { TEVNONE, TEVKEY, TEVMOUSE, TEVSCROLLLOCK, TEVNUMLOCK, TEVWHEEL };
+enum termeventkind {
+  TEVNONE,
+  TEVKEY,
+  TEVMOUSE,
+  TEVSCROLLLOCK,
+  TEVNUMLOCK,
+  TEVWHEEL,
+  TEVPASTESTART,  // a bracketed paste begins: decode what follows with pasting set
+  TEVPASTEEND,    // the paste is over
+};
 
 struct termevent {
   int kind;  // termeventkind; TEVNONE: bytes dropped (unknown sequence, no PC code)
   int code;  // TEVKEY, TEVWHEEL: PC key code: a CP437 character, or an extended key's scan code +
              // 128
   bool extended;  // TEVKEY, TEVWHEEL: true when code is scan code + 128
+  bool pasted;    // TEVKEY: a character of a bracketed paste
   int button;     // TEVMOUSE: 0 left, 1 middle, 2 right, 3 none (report without a button)
   int action;     // TEVMOUSE: 0 press, 1 release, 2 motion
   int col, row;   // TEVMOUSE, TEVWHEEL: terminal cell, counted from 0
@@ -21,8 +31,16 @@ struct termevent {
 // final: no more bytes came within the escape delay; an incomplete sequence
 // is then resolved as far as it goes and never returns 0 (a lone ESC is the
 // Esc key, ESC + one key is Alt+key, an unfinished CSI/SS3 or UTF-8 sequence
-// is dropped whole). utf8: the terminal's locale is UTF-8; otherwise bytes of
-// 0x80 and more are the 8-bit meta form (Alt + byte & 0x7F).
+// is dropped whole). utf8: the terminal's locale is UTF-8, in which a
+// character U+0080 to U+00FF typed alone is the 8-bit meta form of Alt +
+// its low 7 bits, as xterm sends it there (the program takes no typed
+// character above 0x7E); otherwise each byte of 0x80 and more is that
+// form. pasting: the bytes are the text of a bracketed paste, up to the
+// sequence that ends it: characters as typed, each line end and tab one
+// blank, other control characters dropped, never Enter and never Alt;
+// any event but a pasted key or TEVNONE means the paste is over (an ESC
+// that does not begin its end is taken as keys again).
 // Called by the terminal front end for each batch of bytes it reads, until the
 // batch is used up or only the start of a sequence remains.
-size_t termdecode(const unsigned char *buf, size_t len, bool final, bool utf8, termevent *ev);
+size_t termdecode(const unsigned char *buf, size_t len, bool final, bool utf8, bool pasting,
+                  termevent *ev);

@@ -7,14 +7,17 @@
 #include "screen.h"
 
 static unsigned short keybuf[KBDBUFKEYS];  // (scan code << 8) | character, oldest first
+static bool keypasted[KBDBUFKEYS];         // beside each key of keybuf: it came from a paste
 static int keycount;                       // keys in keybuf
+static bool lastpasted;                    // the key kbdread returned last came from a paste
 static int pendingscan = -1;               // scan code owed by function 07h after a 0
 static unsigned long peekasked;            // input generation at the last empty key query
 
 bool kbdfull() { return keycount == KBDBUFKEYS; }
 
-bool kbdpush(int code, bool extended) {
+bool kbdpush(int code, bool extended, bool pasted) {
   if (kbdfull()) return false;
+  keypasted[keycount] = pasted;
   keybuf[keycount++] =
       extended ? (unsigned short)((code - 128) << 8) : (unsigned short)(code & 0xFF);
   pcinputgen++;
@@ -46,10 +49,16 @@ int kbdread() {
   while (!keywaiting()) {
   }
   int word = keybuf[0];
-  for (int i = 1; i < keycount; i++) keybuf[i - 1] = keybuf[i];
+  lastpasted = keypasted[0];
+  for (int i = 1; i < keycount; i++) {
+    keybuf[i - 1] = keybuf[i];
+    keypasted[i - 1] = keypasted[i];
+  }
   keycount--;
   return word;
 }
+
+bool kbdlastpasted() { return lastpasted; }
 
 int kbdshift() {
   fepump();
@@ -74,6 +83,7 @@ int doskeyready() { return pendingscan >= 0 || keywaiting() ? 0xFF : 0; }
 
 void kbdreset() {
   keycount = 0;
+  lastpasted = false;
   pendingscan = -1;
   peekasked = ~0UL;  // the first question never sleeps
 }

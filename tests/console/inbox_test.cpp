@@ -6,6 +6,8 @@
 #include "console/video.h"
 #include "core/frame.h"
 #include "core/state.h"
+#include "dos/pcboot.h"
+#include "pc/keyboard.h"
 #include "support/script.h"
 #include "support/program.h"
 #include "support/screentext.h"
@@ -364,5 +366,32 @@ TEST(editline, cursorshapes) {
     scriptkey(KEYENTER);
     EXPECT_EQ(shapestart(), r.insert | 0x20) << r.mono;  // hidden at the end
     EXPECT_EQ(insertmode, 1);
+  }
+}
+
+// Pasted characters never run past the field's end: the last cell takes
+// the first one that reaches it and the rest are dropped, where typed ones
+// would end the editor (and the input area would start over at the
+// field's start). The keys are in the BIOS buffer before the editor runs.
+TEST(editline, pastestopsatthefieldsend) {
+  const struct {
+    std::vector<int> before;  // typed keys
+    std::string pasted;
+    const char *want;
+  } rows[] = {
+      {{}, "abcdefghijkl", "abcdefghij"},
+      {{KEYEND}, "XYZ", "abc      X"},
+      {{KEYRIGHT}, "12345678901", "a123456789"},
+  };
+  for (auto &r : rows) {
+    pcreset({});
+    settingsdefaults();
+    insertmode = 0;
+    for (int k : r.before) kbdpush(k, k > 127);
+    for (char c : r.pasted) kbdpush(c, false, true);
+    kbdpush(KEYENTER, false);
+    char field[20] = "abc";
+    EXPECT_EQ(editline(field, 10, 10, 20, 0x1E, enterorescape), KEYENTER) << r.pasted;
+    EXPECT_STREQ(field, r.want) << r.pasted;
   }
 }

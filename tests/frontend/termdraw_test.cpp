@@ -21,8 +21,8 @@ TEST(termdraw, attributes) {
   } rows[] = {
       {0x07, ansi, false, "\x1b[0;37;40m"},
       {0x70, ansi, false, "\x1b[0;30;47m"},
-      {0x1F, ansi, false, "\x1b[0;97;44m"},  // bright white on blue
-      {0x4E, ansi, false, "\x1b[0;93;41m"},  // yellow on red: PC order differs from ANSI
+      {0x1F, ansi, false, "\x1b[0;97;1;44m"},  // bright white on blue, bold
+      {0x4E, ansi, false, "\x1b[0;93;1;41m"},  // yellow on red: PC order differs from ANSI
       {0x0F, linuxcon, false, "\x1b[0;37;1;40m"},
       {0x06, truecolour, false, "\x1b[0;38;2;170;85;0;48;2;0;0;0m"},  // brown, not dark yellow
       {0x87, ansi, false, "\x1b[0;37;40;5m"},
@@ -69,4 +69,12 @@ TEST(termdraw, sendsonlychangedcells) {
   std::string attr;
   termdrawcells(attr, &shown, cells, false, caps);
   EXPECT_EQ(attr, "\x1b[30;47mY");  // the cursor already stands after the X; colours only
+
+  // A set attribute letter (bright) beside unset ones: bold goes on and off.
+  cells[(3 * 80 + 12) * 2] = 'h';
+  cells[(3 * 80 + 12) * 2 + 1] = 0x0F;
+  cells[(3 * 80 + 13) * 2] = 'r';
+  std::string bright;
+  termdrawcells(bright, &shown, cells, false, caps);
+  EXPECT_EQ(bright, "\x1b[97;40;1mh\x1b[37;22mr");
 }

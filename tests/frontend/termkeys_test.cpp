@@ -26,21 +26,24 @@ std::string hex(const std::string &s) {
 
 // Decodes from a heap copy of exactly the input's size, so that the address
 // sanitizer reports any read past the end.
-size_t decode(const std::string &s, bool final, bool utf8, termevent *ev) {
+size_t decode(const std::string &s, bool final, bool utf8, termevent *ev, bool pasting = false) {
   std::unique_ptr<unsigned char[]> buf(new unsigned char[s.size()]);
   for (size_t i = 0; i < s.size(); i++) buf[i] = (unsigned char)s[i];
-  return termdecode(buf.get(), s.size(), final, utf8, ev);
+  return termdecode(buf.get(), s.size(), final, utf8, pasting, ev);
 }
 
-// Decodes a whole buffer as the front end does; returns the events and leaves
-// in *rest the bytes still waiting for more.
+// Decodes a whole buffer as the front end does, inside and outside pastes;
+// returns the events and leaves in *rest the bytes still waiting for more.
 std::vector<termevent> decodeall(const std::string &s, bool final, bool utf8, size_t *rest) {
   std::vector<termevent> out;
   size_t pos = 0;
+  bool pasting = false;
   while (pos < s.size()) {
     termevent ev;
-    size_t n = decode(s.substr(pos), final, utf8, &ev);
+    size_t n = decode(s.substr(pos), final, utf8, &ev, pasting);
     if (n == 0) break;
+    pasting = ev.kind == TEVPASTESTART ||
+              (pasting && (ev.kind == TEVNONE || (ev.kind == TEVKEY && ev.pasted)));
     out.push_back(ev);
     pos += n;
   }
@@ -183,10 +186,28 @@ TEST(termkeys, altandmeta) {
       {"\xe1", 158, true, false},
       {"\xb1", 248, true, false},
       {"\xc5", 146, true, false},
-      {"\xc3\xa9", 130, false},
+      {"\xc3\xa9", 151, true},  // xterm's meta form in UTF-8: U+00E9 is Alt-i
       {"\xe2\x94\x80", 196, false},
-      {"\xc2\xa0", 255, false},
+      {"\xc2\xa0", NONE, false},  // Alt-Space has no code
   });
+}
+
+// Every Alt command of the main screen in xterm's 8-bit meta form: the
+// byte | 0x80 in a Latin-1 locale, that code point as UTF-8 in a UTF-8
+// one; with Shift as well.
+TEST(termkeys, metaformofaltcommands) {
+  const struct {
+    char key;
+    int code;
+  } alts[] = {{'a', 158}, {'c', 174}, {'d', 160}, {'e', 146}, {'l', 166}, {'m', 178},
+              {'p', 153}, {'r', 147}, {'v', 175}, {'1', 248}, {'2', 249}, {'3', 250},
+              {'4', 251}, {'A', 158}, {'D', 160}, {'V', 175}};
+  for (const auto &a : alts) {
+    int meta = (unsigned char)a.key | 0x80;
+    std::string latin1(1, (char)meta);
+    std::string utf8 = {(char)(0xC0 | meta >> 6), (char)(0x80 | (meta & 0x3F))};
+    checkkeys({{latin1, a.code, true, false}, {utf8, a.code, true, true}});
+  }
 }
 
 // Malformed UTF-8: a byte that starts no valid sequence is the meta form.
@@ -301,8 +322,6 @@ TEST(termkeys, droppedsequences) {
   } cases[] = {
       {"\x1b[I", true},
       {"\x1b[O", true},
-      {"\x1b[200~", true},
-      {"\x1b[201~", true},
       {"\x1b[?62;22c", true},
       {"\x1b[>41;354;0c", true},
       {"\x1b[12;40R", true},
@@ -383,12 +402,74 @@ TEST(termkeys, decodeloop) {
   std::vector<int> codes;
   for (const termevent &ev : evs)
     codes.push_back(ev.kind == TEVKEY ? ev.code : ev.kind == TEVMOUSE ? -100 - ev.col : -ev.kind);
-  std::vector<int> want = {'a', 200, -104, 130, 174, -TEVSCROLLLOCK, 13, 235};
+  std::vector<int> want = {'a', 200, -104, 151, 174, -TEVSCROLLLOCK, 13, 235};
   EXPECT_EQ(codes, want);
 
   evs = decodeall("\x1b\x1b", true, true, &rest);
   ASSERT_EQ(evs.size(), 2u);
   EXPECT_TRUE(evs[0].code == 27 && evs[1].code == 27);
+}
+
+// A bracketed paste is typed text: its line ends and tabs are blanks, never
+// Enter; non-ASCII characters are typed, never Alt; control characters
+// inside it are dropped; the key after it is no longer pasted.
+TEST(termkeys, bracketedpaste) {
+  const struct {
+    std::string in;
+    bool utf8;
+    std::string typed;  // the pasted keys as CP437 bytes
+  } cases[] = {
+      {"ls -l\r\nrm x\n", true, "ls -l rm x "},
+      {"a\rb\tc\x03\x7f\x08"
+       "d",
+       true, "a b cd"},
+      {"caf\xc3\xa9 \xe2\x94\x80\xc3", true, "caf\x82 \xc4"},
+      {"caf\xe9\x9b", false, "caf\x82"},
+      {std::string(100, 'x') + "\n", true, std::string(100, 'x') + " "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(hex(c.in));
+    size_t rest;
+    std::vector<termevent> evs =
+        decodeall("\x1b[200~" + c.in + "\x1b[201~q\xc3\xa4", true, c.utf8, &rest);
+    ASSERT_EQ(rest, 0u);
+    ASSERT_GE(evs.size(), 4u);
+    EXPECT_EQ(evs.front().kind, TEVPASTESTART);
+    std::string typed;
+    size_t i = 1;
+    for (; i < evs.size() && evs[i].kind != TEVPASTEEND; i++) {
+      if (evs[i].kind == TEVNONE) continue;
+      EXPECT_TRUE(evs[i].kind == TEVKEY && evs[i].pasted && !evs[i].extended);
+      typed += (char)evs[i].code;
+    }
+    EXPECT_EQ(typed, c.typed);
+    ASSERT_EQ(evs.size(), i + (c.utf8 ? 3 : 4));  // the end, q, Alt-d (two bytes without UTF-8)
+    EXPECT_TRUE(evs[i + 1].code == 'q' && !evs[i + 1].pasted);
+  }
+  // A paste whose end was lost ends at the next ESC, which begins keys again.
+  size_t rest;
+  std::vector<termevent> evs = decodeall("\x1b[200~ab\x1b[Ac\r", false, true, &rest);
+  ASSERT_EQ(evs.size(), 6u);
+  EXPECT_TRUE(evs[2].pasted && evs[2].code == 'b');
+  EXPECT_TRUE(evs[3].code == 200 && evs[3].extended && !evs[3].pasted);
+  EXPECT_TRUE(evs[5].code == 13 && !evs[5].pasted);
+  termevent ev;
+  EXPECT_EQ(decode("x\x1b[20", false, true, &ev, true), 1u);
+  EXPECT_EQ(decode("\x1b[20", false, true, &ev, true), 0u);  // may be the end: wait
+  EXPECT_EQ(decode("\r", false, true, &ev, true), 0u);       // an LF may follow
+}
+
+// An ESC just before a mouse report is the Esc key and the report both: GNU
+// screen holds a lone ESC until the next input, and sends it when a
+// report arrives.
+TEST(termkeys, escbeforemousereport) {
+  size_t rest;
+  for (std::string report : {"\x1b[<35;5;6M", "\x1b[M@%&"}) {
+    std::vector<termevent> evs = decodeall("\x1b" + report, false, true, &rest);
+    ASSERT_EQ(evs.size(), 2u) << hex(report);
+    EXPECT_TRUE(evs[0].kind == TEVKEY && evs[0].code == 27);
+    EXPECT_TRUE(evs[1].kind == TEVMOUSE && evs[1].col == 4 && evs[1].row == 5);
+  }
 }
 
 void checkinvariants(const std::string &in, bool utf8) {
@@ -402,6 +483,12 @@ void checkinvariants(const std::string &in, bool utf8) {
     EXPECT_TRUE(ev.col >= 0 && ev.row >= 0) << hex(in);
   }
   EXPECT_LE(decode(in, false, utf8, &ev), in.size()) << hex(in);
+  n = decode(in, true, utf8, &ev, true);  // the same bytes inside a paste
+  ASSERT_TRUE(n >= 1 && n <= in.size()) << hex(in);
+  if (in[0] != 0x1b) {
+    EXPECT_TRUE(ev.kind == TEVNONE || (ev.kind == TEVKEY && ev.pasted && ev.code >= 0x20))
+        << hex(in);
+  }
 }
 
 TEST(termkeys, everybytepair) {

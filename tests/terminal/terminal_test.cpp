@@ -466,6 +466,47 @@ TEST(terminal, runsprograms) {
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
 }
 
+// Alt in xterm's default 8-bit meta form, as a UTF-8 locale sends it
+// (U+00E3 for Alt-C), also through tmux and screen: the command on the
+// tagged files.
+TEST(terminal, altbyitsutf8metaform) {
+  tmuxsession t(80, 25);
+  runcommand("cd " + t.dir + " && printf one > aa1.txt && mkdir aasub");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  ASSERT_TRUE(t.waitfor("║►AA1      TXT")) << t.screen();
+  t.send("Space");
+  ASSERT_TRUE(t.waitfor("  1 Tagged, ")) << t.screen();
+  t.sendbytes("\xc3\xa3");
+  EXPECT_TRUE(t.waitfor("Copy tagged files where?")) << t.screen();
+  EXPECT_TRUE(logged(t, "key 174 extended"));
+  t.send("Escape");
+  ASSERT_TRUE(t.waitgone("Copy tagged files where?")) << t.screen();
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
+
+// Pasting into the DOS command's input area types the text: its line end
+// is a blank, never Enter, and text longer than the field stops at the
+// field's end instead of overwriting its start. Nothing runs.
+TEST(terminal, bracketedpasterunsnothing) {
+  tmuxsession t(80, 25);
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  t.type(">");
+  ASSERT_TRUE(t.waitfor("Enter your DOS command below")) << t.screen();
+  t.paste("touch pasted1\necho x");
+  EXPECT_TRUE(t.waitfor("> touch pasted1 echo x")) << t.screen();
+  t.send("Home");
+  t.paste("touch pasted2 " + std::string(61, 'a') + std::string(25, 'b') + "\n");
+  EXPECT_TRUE(t.waitfor("║ > touch pasted2 " + std::string(61, 'a') + "║")) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.waitgone("Enter your DOS command below")) << t.screen();
+  EXPECT_EQ(runcommand("ls " + t.dir + " | grep -c pasted"), "0\n");
+  t.send("x");
+  t.send("y");
+  EXPECT_TRUE(t.waitprompt()) << t.screen();
+}
+
 // Finding a file two directories down and going there; printing the
 // listing to the printer file.
 TEST(terminal, findandprint) {
@@ -570,6 +611,17 @@ TEST(terminal, mouse) {
   runcommand("cd " + t.dir + " && mkdir aadir && printf 1 > ab.txt && printf 2 > ac.txt");
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
   ASSERT_TRUE(t.waitfor("║►AADIR")) << t.screen();
+  // No pointer until the terminal has reported the mouse, after start and
+  // after a resize: where the driver puts it is not where the mouse is.
+  EXPECT_EQ(rowwithattrs(t, 24).find("47m"), std::string::npos) << rowwithattrs(t, 24);
+  runcommand("tmux -L " + t.socket + " resize-window -x 81 -y 25");
+  t.sendbytes("\x1b[<35;61;13M");
+  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") == std::string::npos; i++)
+    usleep(30000);
+  runcommand("tmux -L " + t.socket + " resize-window -x 80 -y 25");
+  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") != std::string::npos; i++)
+    usleep(30000);
+  EXPECT_EQ(rowwithattrs(t, 12).find("47m"), std::string::npos) << rowwithattrs(t, 12);
   t.sendbytes("\x1b[<0;41;7M\x1b[<0;41;7m");  // AB.TXT on screen row 6
   EXPECT_TRUE(t.waitfor("  1 Tagged, 1")) << t.screen();
 

@@ -62,6 +62,11 @@ void tmuxsession::sendbytes(const std::string &bytes) {
   runcommand("tmux -L " + socket + " send-keys -t 0 -H" + hex);
 }
 
+void tmuxsession::paste(const std::string &text) {
+  runcommand("tmux -L " + socket + " set-buffer -b zolttest -- " + quote(text));
+  runcommand("tmux -L " + socket + " paste-buffer -p -d -b zolttest -t 0");
+}
+
 std::vector<std::string> tmuxsession::capture() {
   std::string all = runcommand("tmux -L " + socket + " capture-pane -p -t 0");
   std::vector<std::string> rows;

@@ -18,8 +18,11 @@ struct tmuxsession {
   void send(const std::string &keys);        // tmux key names, e.g. "F1", "M-c", "Enter"
   void type(const std::string &text);        // literal text
   void sendbytes(const std::string &bytes);  // raw bytes, as a terminal would send them
-  std::vector<std::string> capture();        // the pane's rows, UTF-8
-  std::string capturewithattrs();            // the pane with its escape sequences
+  // Pastes text as tmux does (line ends as CR), in bracketed paste markers
+  // when the program asked for bracketed paste mode.
+  void paste(const std::string &text);
+  std::vector<std::string> capture();  // the pane's rows, UTF-8
+  std::string capturewithattrs();      // the pane with its escape sequences
 
   // Waits until some row contains text; false after the time limit.
   bool waitfor(const std::string &text, int seconds = 20);
