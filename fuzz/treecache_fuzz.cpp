@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   strcpy(zoltdirprefix, "C:\\");
   putfile(data, size);
   if (readtreefile() == 0) {
-    check(treepane.last < TREEMAX, "tree pane's last node past the table");
+    check(dirtree[treepane.last + 1] == nullptr, "no end to the tree after its last node");
     for (int i = 0; i <= treepane.last; i++) {
       check(dirtree[i] != nullptr, "missing node within the tree");
       drawdirline(i, 5);
