@@ -1,6 +1,7 @@
 // Find first / find next: templates, masks, order, nesting, errors.
 #include "dos/dosattr.h"
 #include "dos/doserror.h"
+#include "dos/dosfile.h"
 #include "dos/dosfind.h"
 #include "dos/dospath.h"
 #include "dos/pcboot.h"
@@ -63,6 +64,10 @@ TEST(dosfind, orderdotsandmasks) {
   EXPECT_EQ(listing("*.*", 0x16), "ROOT.TXT SUB:16");
   EXPECT_EQ(listing("*.XYZ", 0xFF), "error 2");
   EXPECT_EQ(listing("C:\\NONE\\*.*", 0xFF), "error 3");
+  ASSERT_EQ(doschdir("\\SUB"), 0);  // a root given with its drive is the root, not here
+  EXPECT_EQ(listing("C:\\*.*", 0x16), "ROOT.TXT SUB:16");
+  EXPECT_EQ(listing("\\*.*", 0x16), "ROOT.TXT SUB:16");
+  EXPECT_EQ(listing("C:*.TXT", 0x16), "ZETA.TXT");  // the drive's current directory
 
   cfg.showdotfiles = true;
   pcreset(cfg);
