@@ -239,6 +239,10 @@ double timefind(const std::string &dir) {
 // zolt's answers to End (twice: the page's end, then the list's), PgDn
 // and a change of the sort key, from the top of the list.
 void timekeys(session &s, figures *fig) {
+  auto since = clk::now();  // the list read whole first: its bytes appear in the header
+  while (s.text().find("Dir size:         ") != std::string::npos &&
+         clk::now() - since < std::chrono::seconds(20))
+    s.pump(20);
   s.answer("\x1b[H");
   s.answer("\x1b[H");
   s.answer("\x1b[F");

@@ -261,7 +261,23 @@ void tagmodestep() {
 
 // The background work of the main loop: the tree scan, a slice at a time,
 // only while the main loop itself waits, never under a question or a message.
-static bool mainbackground() { return mainidle && treescanslice() != 0; }
+static bool mainbackground() { return mainidle && (filefillslice() || treescanslice()); }
+
+// Keys that only move through what is shown; every other key is a command
+// that may use any entry, so the list is read whole before it.
+static bool movekey(int code) {
+  switch (code) {
+  case KEYUP:
+  case KEYDOWN:
+  case KEYPGUP:
+  case KEYPGDN:
+  case KEYHOME:
+  case KEYEND:
+  case KEYLEFT:
+  case KEYRIGHT: return true;
+  default: return false;
+  }
+}
 
 void mainloop() {
   int shift = -1;  // the shift state shown by the lock indicators
@@ -289,6 +305,7 @@ void mainloop() {
     msgbox(1, nullptr, nullptr);
     int code = getkey();
     if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    if (!movekey(code)) filecomplete();
     dispatch(code);
     tagmodestep();
   }

@@ -143,7 +143,8 @@ void mousepoll() {
   mousestate(&mousebuttons, &mousecol, &mouserow);
   const mousestatus m = {mousebuttons, mouserow, mousecol};
   if (m.buttons == previous.buttons && m.row == previous.row && m.col == previous.col) return;
-  mainidle = 0;  // a command may follow: no background work under it
+  mainidle = 0;                   // a command may follow: no background work under it
+  if (m.buttons) filecomplete();  // ... and it may use any entry
   if (pointerhidden) mousetoggle();
   if (m.row == 0 && m.buttons != 0 && onpathheader(m.col)) hidden([] { newpath(nullptr, 0); });
   if (m.row >= TOPROW && m.col < SEPARATOR) treearea(m);

@@ -168,6 +168,7 @@ void paintfile(int index, int row) {
     int bit, col;
     const char *letter;
   } letters[] = {{0x20, 57, "a"}, {0x02, 58, "h"}, {0x01, 59, "r"}, {0x04, 60, "s"}};
+  fillentry(index);
   const fileinfo *f = filelist.entry[index];
   char line[ENTRYLINE + 1];
   fmtentry(f, line);
@@ -218,11 +219,14 @@ void showheader(int counts) {
   char text[16];
   if (counts) {
     showfilecount(filelist.count);
-    fmtfigure(text, 8, filelist.totalbytes);
-    winputs(mainwindow, 2, 70, text, settings.normal);
+    fmtfigure(text, 8, filelist.totalbytes);  // known once every entry is read
+    winputs(mainwindow, 2, 70, filesread() ? text : "        ", settings.normal);
   }
   int64_t size = 0;
-  if (filelist.count > 0) size = filelist.entry[filepane.top + filepane.cursor]->size;
+  if (filelist.count > 0) {
+    fillentry(filepane.top + filepane.cursor);
+    size = filelist.entry[filepane.top + filepane.cursor]->size;
+  }
   fmtfigure(text, 7, size);
   winputs(mainwindow, 3, 71, text, settings.normal);
   showhostname(counts);

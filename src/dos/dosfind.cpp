@@ -66,6 +66,15 @@ int searchdirfd(const std::string &hostdir, bool fresh) {
   return searchfd;
 }
 
+// The name an FCB template without '?' stands for ("README  TXT" is
+// "README.TXT").
+std::string tmplname(const char tmpl[11]) {
+  std::string base(tmpl, 8), ext(tmpl + 8, 3);
+  base.erase(base.find_last_not_of(' ') + 1);
+  ext.erase(ext.find_last_not_of(' ') + 1);
+  return ext.empty() ? base : base + "." + ext;
+}
+
 // Whether an entry with attributes attr passes the search mask.
 bool maskadmits(int attr, int mask) {
   if (mask == DOSAVOLUME) return false;
@@ -131,12 +140,27 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
           return strcmp(l.c_str(), e.dos) < 0;
         });
   }
+  if (first && !memchr(s->tmpl, '?', sizeof s->tmpl)) {  // one name: found, not walked to
+    std::string exact = tmplname(s->tmpl);
+    it = std::lower_bound(
+        all.begin(), all.end(), exact,
+        [](const dosentry &e, const std::string &n) { return strcmp(e.dos, n.c_str()) < 0; });
+  }
   bool dirsonly = (s->mask & DOSFINDDIRSMASK) == DOSFINDDIRS;
+  bool namesonly = (s->mask & DOSFINDDIRSMASK) == DOSFINDNAMES;
   for (; it != all.end(); ++it) {
     if (dirsonly && (!it->isdir || it->link)) continue;
     char fcb[11];
     dosfcbtemplate(it->dos, fcb);
     if (!dosfcbmatch(fcb, s->tmpl)) continue;
+    if (namesonly) {  // nothing asked of the host
+      dta->attr =
+          (uint8_t)(DOSFINDUNREAD | (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0));
+      dta->date = dta->time = 0;
+      dta->size = 0;
+      snprintf(dta->name, sizeof dta->name, "%s", it->dos);
+      return true;
+    }
     std::string path = hostdir == "/" ? "/" + std::string(it->host) : hostdir + "/" + it->host;
     struct stat st;
     if (dfd >= 0 ? fstatat(dfd, it->host, &st, 0) != 0 : stat(path.c_str(), &st) != 0)

@@ -26,6 +26,14 @@ static_assert(sizeof(dosfindrec) == 43);
 // directory bit and the dots.
 constexpr int DOSFINDDIRSMASK = 0xC0, DOSFINDDIRS = 0x40;
 
+// A mask with bit 0x80 set and bit 0x40 clear asks for the names first:
+// every entry the name matches (whatever its attributes), with only its
+// name, its directory bit and its hidden bit for a host dot-file known;
+// such a record has DOSFINDUNREAD in its attribute byte, and size, date
+// and time 0. The caller asks for the rest by name when it needs it. A DOS
+// that does not know the bit fills every record, as always.
+constexpr int DOSFINDNAMES = 0x80, DOSFINDUNREAD = 0x40;
+
 void dossetdta(dosfindrec *dta);                  // 1Ah
 int dosfindfirst(const char *pattern, int attr);  // 4Eh: 0, DOSENOFILE, DOSENOPATH
 int dosfindnext();                                // 4Fh: 0, DOSENOMORE

@@ -27,6 +27,12 @@ static bool walking;
 static int walkholes;
 static std::unordered_map<std::string, int> walkindex;
 
+// Entries listed by name first are read whole from fillnext on, a slice
+// at a time, while the program waits.
+static int fillnext;
+static bool fillpending;
+constexpr int FILLSLICE = 512;  // entries read whole in one slice
+
 // The entry count, right-aligned in four columns at row 1, column 74.
 static void showcount() { showfilecount(filelist.count); }
 
@@ -63,7 +69,10 @@ int fileroom(int index) {
 static int readentries() {
   findrecord rec;
   int n = 0;
-  if (findfirst(curmask, 0xFF, &rec) != 0) return 0;
+  // Names first (the rest is read while the program waits), but with the
+  // classic capacities as a DOS of its time lists them.
+  int mask = classic ? 0xFF : 0xFF & ~DOSFINDDIRS;
+  if (findfirst(curmask, mask, &rec) != 0) return 0;
   for (;;) {
     if (makeentry(&rec, n, 1) != 0) {
       if (!classic)
@@ -85,6 +94,8 @@ static int readentries() {
 // reload key and after anything that may have changed the directory.
 void loadfiles() {
   freefiles();
+  fillnext = 0;
+  fillpending = false;
   filepane.marker = 0xFF;
   clearfilepane();
   showpath(0, 79);
@@ -99,6 +110,9 @@ void loadfiles() {
     return;
   }
   filelist.count = n;
+  fillpending = true;
+  if (settings.sortkey != 'N' && settings.sortkey != 'E' && settings.sortkey != 'T')
+    filecomplete();  // the order needs what is not read yet
   filepane.last = n - 1;
   filepane.bottom = n - 1 < 18 ? n - 1 : 18;
   sortfiles(0);
@@ -121,6 +135,7 @@ int makeentry(const findrecord *rec, int index, int isnew) {
     filelist.entry[index] = f;
   }
   fileinfo *f = filelist.entry[index];
+  f->unread = (rec->attr & DOSFINDUNREAD) != 0;
   memcpy(f->name, rec->name, sizeof f->name);
   f->name[sizeof f->name - 1] = 0;
   f->year = (uint8_t)(80 + (rec->date >> 9));
@@ -128,7 +143,7 @@ int makeentry(const findrecord *rec, int index, int isnew) {
   f->day = (uint8_t)(rec->date & 0x1F);
   f->hour = (uint8_t)((rec->time >> 11) + 1);
   f->minute = (uint8_t)(((rec->time >> 5) & 0x3F) + 1);
-  f->attr = rec->attr;
+  f->attr = (uint8_t)(rec->attr & ~DOSFINDUNREAD);
   f->tagged = 0;
   f->size = (int32_t)rec->size;
   filelist.totalbytes += f->size;
@@ -267,6 +282,35 @@ void filewalkend() {
   if (filepane.cursor > lastrow) {
     filepane.cursor = (int8_t)lastrow;
     filepane.marker = 0xFF;
+  }
+}
+
+void fillentry(int index) {
+  fileinfo *f = index >= 0 && index < filelist.count ? filelist.entry[index] : nullptr;
+  if (!f || !f->unread) return;
+  f->unread = 0;
+  findrecord rec;
+  if (findfirst(f->name, 0xFF, &rec) != 0) return;  // gone meanwhile: shown as listed
+  uint8_t tagged = f->tagged;
+  makeentry(&rec, index, 0);
+  f->tagged = tagged;
+  if (tagged) filelist.taggedbytes += f->size;
+}
+
+bool filesread() { return !fillpending; }
+
+int filefillslice() {
+  if (!fillpending) return 0;
+  for (int done = 0; fillnext < filelist.count && done < FILLSLICE; fillnext++, done++)
+    fillentry(fillnext);
+  if (fillnext < filelist.count) return 1;
+  fillpending = false;
+  showtotal();
+  return 0;
+}
+
+void filecomplete() {
+  while (filefillslice()) {
   }
 }
 

@@ -20,6 +20,7 @@ struct fileinfo {
   uint8_t hour;    // hour + 1 (1-24)
   uint8_t minute;  // minute + 1 (1-60)
   char name[13];   // name as DOS returns it
+  uint8_t unread;  // 1: only the name and the directory bit are known yet (fillentry)
 };
 
 struct filelistrec {
@@ -54,6 +55,21 @@ const char *extof(const char *name);           // static buffer of 4 bytes
 // Makes room in the table for an entry at index; 0, or 1 when memory has
 // run out.
 int fileroom(int index);
+
+// Reads the rest of an entry listed by its name first (its attributes,
+// size, date), once. Called before an entry is drawn or used.
+void fillentry(int index);
+
+// Reads the rest of a few entries listed by name first; 1 while more
+// remain. When the last is read the header shows the directory's bytes.
+// Run as background work while the program waits for keys.
+int filefillslice();
+
+// Reads the rest of every entry: before a command, which may use any.
+void filecomplete();
+
+// True when every entry is read whole (the directory's bytes are known).
+bool filesread();
 
 // The most entries a list may hold: CLASSICFILES with the classic
 // capacities, else as many as memory allows.

@@ -57,6 +57,7 @@ static order orderof(int key) {
 // begin with '.' (the "." and ".." of a subdirectory) stay where they are;
 // an unknown key leaves the order unchanged. Called by sortfiles.
 void sortlist(int key) {
+  if (key != 'N' && key != 'E' && key != 'T') filecomplete();  // the order needs every entry
   order cmp = orderof(key);
   int first = 0;
   while (first < filelist.count && filelist.entry[first]->name[0] == '.') first++;

@@ -159,3 +159,29 @@ TEST(dosfind, subdirectoriesonly) {
   EXPECT_EQ(listing("\\TOP\\LEAF\\*.*", DOSFINDDIRS | 0x16), "error 2");
   EXPECT_EQ(listing("\\TOP\\*.*", 0x16), ".:16 ..:16 LEAF:16 LINKED:16 OTHER:16 PLAIN.TXT");
 }
+
+// Names first: the same entries in the same order as a full search, each
+// with only its name, directory and dot-file bits, nothing asked of the
+// host; an exact name is found without walking the directory.
+TEST(dosfind, namesfirst) {
+  hostdir h;
+  h.file("b.txt", "12345");
+  h.file(".dot", "x");
+  h.dir("adir");
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  cfg.showdotfiles = true;
+  pcreset(cfg);
+  EXPECT_EQ(listing("*.*", 0xFF & ~DOSFINDDIRS), listing("*.*", 0xFF));
+  dosfindrec rec;
+  dossetdta(&rec);
+  ASSERT_EQ(dosfindfirst("*.*", 0xFF & ~DOSFINDDIRS), 0);
+  EXPECT_EQ(rec.attr, DOSFINDUNREAD | DOSADIR);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_EQ(rec.attr, DOSFINDUNREAD);
+  EXPECT_EQ(rec.size, 0u);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_EQ(rec.attr, DOSFINDUNREAD | DOSAHIDDEN);
+  ASSERT_EQ(dosfindfirst("B.TXT", 0xFF), 0);
+  EXPECT_EQ(rec.size, 5u);
+}

@@ -141,6 +141,7 @@ TEST(filelist, limit) {
     runlist(h.path, [] {
       classic = mode;
       loadfiles();
+      filecomplete();  // what the main loop reads while it waits
       FILE *f = fopen(extra.c_str(), "w");
       if (f) fclose(f);
       refreshed = refreshfile("NEW.TXT", -1, 1);
@@ -237,6 +238,7 @@ TEST(filelist, drop) {
   static int32_t before;
   runlist(h.path, [] {
     loadfiles();
+    filecomplete();  // what the main loop reads while it waits
     before = filelist.totalbytes;
     tag("F12");
     tag("F20");
@@ -259,4 +261,30 @@ TEST(filelist, drop) {
   EXPECT_EQ(filepane.bottom, 22);
   EXPECT_EQ(filepane.top, 4);
   filelistreset();
+}
+
+// A list is read by names first: the entries drawn are read whole at once,
+// the rest while the program waits; the directory's bytes show when all
+// are read.
+TEST(filelist, namesfirst) {
+  hostdir h;
+  for (int i = 0; i < 40; i++) h.file("F" + std::to_string(100 + i), std::string(10, 'x'));
+  static int unreadbefore, unreadafter;
+  static std::string sizebefore, sizeafter;
+  runlist(h.path, [] {
+    loadfiles();
+    unreadbefore = 0;
+    for (int i = 0; i < filelist.count; i++) unreadbefore += filelist.entry[i]->unread;
+    sizebefore = screentext(2, 70, 8);
+    filecomplete();
+    unreadafter = 0;
+    for (int i = 0; i < filelist.count; i++) unreadafter += filelist.entry[i]->unread;
+    sizeafter = screentext(2, 70, 8);
+  });
+  scriptstop();
+  EXPECT_EQ(unreadbefore, 40 - 19);  // the first page is drawn, so read
+  EXPECT_EQ(sizebefore, "        ");
+  EXPECT_EQ(unreadafter, 0);
+  EXPECT_EQ(sizeafter, "     400");
+  EXPECT_EQ(filelist.totalbytes, 400);
 }
