@@ -346,12 +346,15 @@ int main(int argc, char **argv) {
         run(peers[i], f, home, r == runs - 1, &figs[i]);
       }
     printf("\n%s (%s)\n", f.name.c_str(), f.path.c_str());
-    printf("  %-5s %9s %8s %9s %8s %8s %9s %8s\n", "", "frame ms", "peak MB", "Down B", "Down ms",
-           "PgDn B", "idle CPU", "wakeups");
+    printf("  %-5s %9s %13s %8s %9s %8s %8s %9s %8s\n", "", "frame ms", "spread", "peak MB",
+           "Down B", "Down ms", "PgDn B", "idle CPU", "wakeups");
     for (size_t i = 0; i < peers.size(); i++) {
       const figures &g = figs[i];
-      printf("  %-5s %9.1f %8.1f %9.0f %8.2f %8.0f %7ldms %8ld\n", peers[i].name,
-             median(g.frame_ms), g.peak_kb / 1024.0, g.down_bytes, g.down_ms, g.pgdn_bytes,
+      auto mm = std::minmax_element(g.frame_ms.begin(), g.frame_ms.end());
+      char spread[32] = "-";
+      if (!g.frame_ms.empty()) snprintf(spread, sizeof spread, "%.1f-%.1f", *mm.first, *mm.second);
+      printf("  %-5s %9.1f %13s %8.1f %9.0f %8.2f %8.0f %7ldms %8ld\n", peers[i].name,
+             median(g.frame_ms), spread, g.peak_kb / 1024.0, g.down_bytes, g.down_ms, g.pgdn_bytes,
              g.idle_ticks * 1000 / sysconf(_SC_CLK_TCK), g.idle_wakeups);
     }
     double z = median(figs[0].frame_ms);

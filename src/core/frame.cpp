@@ -67,15 +67,17 @@ void showpath(int first, int last) {
   winputs(mainwindow, 0, first + (last - first) / 2 - len / 2, text, settings.normal | 0x08);
 }
 
-void fmtcount(char *text, int width, int64_t value) {
-  static const char units[] = " KMG";
-  int64_t shown = value > 0 ? value : 0, scale = 1;
+// Writes value right-aligned in width columns, in units of step (1000 or
+// 1024: K, M, G, T, rounded to the nearest) when it is too wide in full.
+static void fmtscaled(char *text, int width, int64_t value, uint64_t step) {
+  static const char units[] = " KMGT";
+  uint64_t whole = value > 0 ? (uint64_t)value : 0, scale = 1;
   char digits[24];
-  int u = 0, n = snprintf(digits, sizeof digits, "%lld", (long long)shown);
-  while (n + (u > 0) > width && u < 3) {
+  int u = 0, n = snprintf(digits, sizeof digits, "%llu", (unsigned long long)whole);
+  while (n + (u > 0) > width && u < 4) {
     u++;
-    scale *= 1000;
-    n = snprintf(digits, sizeof digits, "%lld", (long long)((shown + scale / 2) / scale));
+    scale *= step;
+    n = snprintf(digits, sizeof digits, "%llu", (unsigned long long)((whole + scale / 2) / scale));
   }
   int pad = width - n - (u > 0);
   if (pad < 0) pad = 0;
@@ -84,6 +86,8 @@ void fmtcount(char *text, int width, int64_t value) {
   if (u > 0) text[pad + n] = units[u];
   text[pad + n + (u > 0)] = 0;
 }
+
+void fmtcount(char *text, int width, int64_t value) { fmtscaled(text, width, value, 1000); }
 
 void showfilecount(int count) {
   char text[16];
@@ -91,20 +95,4 @@ void showfilecount(int count) {
   winputs(mainwindow, 1, 70, text, settings.normal);
 }
 
-void fmtfigure(char *text, int width, int64_t value) {
-  static const char units[] = " KMGT";
-  uint64_t bytes = value > 0 ? (uint64_t)value : 0, shown = bytes;
-  char digits[24];
-  int u = 0, n = snprintf(digits, sizeof digits, "%llu", (unsigned long long)shown);
-  while (n + (u > 0) > width && u < 4) {
-    u++;
-    shown = (bytes + (1ULL << (10 * u - 1))) >> (10 * u);
-    n = snprintf(digits, sizeof digits, "%llu", (unsigned long long)shown);
-  }
-  int pad = width - n - (u > 0);
-  if (pad < 0) pad = 0;
-  memset(text, ' ', pad);
-  memcpy(text + pad, digits, n);
-  if (u > 0) text[pad + n] = units[u];
-  text[pad + n + (u > 0)] = 0;
-}
+void fmtfigure(char *text, int width, int64_t value) { fmtscaled(text, width, value, 1024); }

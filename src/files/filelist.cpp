@@ -238,13 +238,9 @@ void dropentry(int index) {
   filepullback(index);
 }
 
-// Closes the gap entry index left and pulls the pane back inside the
-// shorter list.
-static void filepullback(int index) {
-  memmove(&filelist.entry[index], &filelist.entry[index + 1],
-          (filelist.count - index) * sizeof filelist.entry[0]);
-  filelist.entry[filelist.count] = nullptr;
-  if (filepane.last > 0) filepane.last--;
+// Pulls the file pane back inside a list that became shorter.
+static void filepanefit() {
+  filepane.last = filelist.count > 0 ? filelist.count - 1 : 0;
   while (filepane.bottom > filepane.last) filepane.bottom--;
   filepane.top = filepane.bottom >= 18 ? filepane.bottom - 18 : 0;
   // The cursor stays on an entry (the figures read the one under it); its
@@ -254,6 +250,15 @@ static void filepullback(int index) {
     filepane.cursor = (int8_t)lastrow;
     filepane.marker = 0xFF;
   }
+}
+
+// Closes the gap entry index left and pulls the pane back inside the
+// shorter list.
+static void filepullback(int index) {
+  memmove(&filelist.entry[index], &filelist.entry[index + 1],
+          (filelist.count - index) * sizeof filelist.entry[0]);
+  filelist.entry[filelist.count] = nullptr;
+  filepanefit();
 }
 
 void filewalkbegin() {
@@ -273,16 +278,9 @@ void filewalkend() {
   for (int i = 0; i < filelist.count; i++)
     if (filelist.entry[i]) filelist.entry[kept++] = filelist.entry[i];
   for (int i = kept; i < filelist.count; i++) filelist.entry[i] = nullptr;
-  filelist.count = kept;  // the pane is pulled back as after drops of the last entries
+  filelist.count = kept;
   walkholes = 0;
-  filepane.last = kept > 0 ? kept - 1 : 0;
-  while (filepane.bottom > filepane.last) filepane.bottom--;
-  filepane.top = filepane.bottom >= 18 ? filepane.bottom - 18 : 0;
-  int lastrow = filelist.count > 0 ? filepane.last - filepane.top : 0;
-  if (filepane.cursor > lastrow) {
-    filepane.cursor = (int8_t)lastrow;
-    filepane.marker = 0xFF;
-  }
+  filepanefit();
 }
 
 void fillentry(int index) {

@@ -34,9 +34,10 @@ static int treeroom;            // nodes the table has room for, one null after 
 
 static void treescanstop();
 
-constexpr int TREETOP = 5;    // screen row of the pane's first line
-constexpr int TREEROWS = 19;  // lines the pane shows
-constexpr int LINEMAX = 32;   // characters a display line holds
+constexpr int TREETOP = 5;       // screen row of the pane's first line
+constexpr int TREEROWS = 19;     // lines the pane shows
+constexpr int LINEMAX = 32;      // characters a display line holds
+constexpr int TREELEVELS = 128;  // depths a node can have (depth is a signed byte)
 
 // The scan's search: every directory, hidden and system ones included. The
 // directories-only bit spares a DOS that knows it from returning the files
@@ -165,22 +166,26 @@ void treelines() {
   writetreefile();
 }
 
+// The display line of a node met in the table's order: levelflag holds
+// the sibling flag of the latest node met at each depth, so the flags of
+// its ancestors; the node's own is remembered for those after it.
+static void treelineof(dirinfo *node, uint8_t *levelflag) {
+  int depth = node->depth < 1 ? 1 : node->depth;
+  levelflag[depth] = node->sibling;
+  char text[LINEMAX + 1 + 4 + 16];  // a part is added only while the line is short
+  int len = snprintf(text, sizeof text, " ");
+  for (int level = 1; level < depth && len <= LINEMAX; level++)
+    len += snprintf(text + len, sizeof text - len, "%s", levelflag[level] ? "\xBA   " : "    ");
+  if (len <= LINEMAX)
+    snprintf(text + len, sizeof text - len, "%c\xC4 %s", node->sibling ? '\xC7' : '\xD3',
+             node->name);
+  snprintf(node->line, sizeof node->line, "%.*s", LINEMAX, text);
+}
+
 void treemakelines() {
   if (dirtree[0]) snprintf(dirtree[0]->line, sizeof dirtree[0]->line, "%c:\\", 'A' + curdrive);
-  uint8_t levelflag[128] = {};  // sibling flag of the latest node met at each depth
-  for (int i = 1; i <= treepane.last; i++) {
-    dirinfo *node = dirtree[i];
-    int depth = node->depth < 1 ? 1 : node->depth;
-    levelflag[depth] = node->sibling;
-    char text[LINEMAX + 1 + 4 + 16];  // a part is added only while the line is short
-    int len = snprintf(text, sizeof text, " ");
-    for (int level = 1; level < depth && len <= LINEMAX; level++)
-      len += snprintf(text + len, sizeof text - len, "%s", levelflag[level] ? "\xBA   " : "    ");
-    if (len <= LINEMAX)
-      snprintf(text + len, sizeof text - len, "%c\xC4 %s", node->sibling ? '\xC7' : '\xD3',
-               node->name);
-    snprintf(node->line, sizeof node->line, "%.*s", LINEMAX, text);
-  }
+  uint8_t levelflag[TREELEVELS] = {};  // sibling flag of the latest node met at each depth
+  for (int i = 1; i <= treepane.last; i++) treelineof(dirtree[i], levelflag);
 }
 
 void drawdirline(int index, int row) {
@@ -306,7 +311,7 @@ struct scanframe {
   size_t next;
 };
 std::vector<scanframe> scanstack;  // empty when no scan is under way
-uint8_t scanlevel[256];            // sibling flag of the latest node added at each depth
+uint8_t scanlevel[TREELEVELS];     // sibling flag of the latest node added at each depth
 constexpr int SCANSLICE = 16;      // directories listed in one slice
 }  // namespace
 
@@ -333,21 +338,6 @@ static void treelistdir(const std::string &path, int depth) {
   scanstack.push_back(std::move(frame));
 }
 
-// The display line of a node just added in the table's order: the flags of
-// its ancestors are those last remembered at their depths.
-static void treelineof(dirinfo *node) {
-  int depth = node->depth < 1 ? 1 : node->depth;
-  scanlevel[depth] = node->sibling;
-  char text[LINEMAX + 1 + 4 + 16];
-  int len = snprintf(text, sizeof text, " ");
-  for (int level = 1; level < depth && len <= LINEMAX; level++)
-    len += snprintf(text + len, sizeof text - len, "%s", scanlevel[level] ? "\xBA   " : "    ");
-  if (len <= LINEMAX)
-    snprintf(text + len, sizeof text - len, "%c\xC4 %s", node->sibling ? '\xC7' : '\xD3',
-             node->name);
-  snprintf(node->line, sizeof node->line, "%.*s", LINEMAX, text);
-}
-
 // Adds the next subdirectory of the frame on top as the next node and
 // starts listing it when the scan goes that deep. 0, or 1 when the table
 // is full (the scan ends: the rest of the drive is left out, silently).
@@ -361,7 +351,7 @@ static int treescanstep() {
   if (treeaddnode(parent.c_str(), name.c_str(), depth, next) != 0) return 0;
   dirinfo *node = dirtree[next];
   node->sibling = top.next < top.names.size();
-  treelineof(node);
+  treelineof(node, scanlevel);
   treepane.last = next;
   if (!strcmp(node->path, curpath)) curnode = next;
   if (depth < TREESCANDEPTH) treelistdir(node->path, depth + 1);

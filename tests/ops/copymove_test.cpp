@@ -23,15 +23,6 @@ namespace {
 
 const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 
-// Types a destination over the one the tree offers.
-void typedest(const std::string &dest) {
-  for (int i = 0; i < 80; i++) scriptkey(KEYBACKSPACE);  // the offered path goes
-  scriptkey(KEYHOME);
-  for (int i = 0; i < 80; i++) scriptkey(KEYDEL);
-  scripttype(dest.c_str());
-  scriptkey(KEYENTER);
-}
-
 struct fixture {
   zoltrun z;
   explicit fixture(const char *arg = nullptr) {

@@ -23,15 +23,6 @@ namespace {
 
 const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 
-// Puts the tree cursor on the node of path (the tree pane active).
-void treeto(const char *path) {
-  scriptkey(KEYLEFT);
-  scriptkey(KEYHOME);
-  scriptkey(KEYHOME);
-  for (int i = 0; i <= treepane.last && dirtree[i] && strcmp(dirtree[i]->path, path) != 0; i++)
-    scriptkey(KEYDOWN);
-}
-
 void sethidden(const std::string &path) { setxattr(path.c_str(), "user.DOSATTRIB", "0x2", 3, 0); }
 
 std::string treepaths() {

@@ -29,23 +29,6 @@ const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 constexpr uid_t NOBODY = 65534;                  // the unprivileged user the cases run as
 constexpr int KEYALTD = 32 + 128;
 
-// Types a destination over the one the tree offers.
-void typedest(const char *dest) {
-  scriptkey(KEYHOME);
-  for (int i = 0; i < 80; i++) scriptkey(KEYDEL);
-  scripttype(dest);
-  scriptkey(KEYENTER);
-}
-
-// Puts the tree cursor on the node of path (the tree pane active).
-void treeto(const char *path) {
-  scriptkey(KEYLEFT);
-  scriptkey(KEYHOME);
-  scriptkey(KEYHOME);
-  for (int i = 0; i <= treepane.last && dirtree[i] && strcmp(dirtree[i]->path, path) != 0; i++)
-    scriptkey(KEYDOWN);
-}
-
 void readonly(const hostdir &c, const char *rel) { chmod((c / rel).c_str(), 0444); }
 
 bool writable(const hostdir &c, const char *rel) {

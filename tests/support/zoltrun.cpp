@@ -8,6 +8,8 @@
 #include "install/zinstall.h"
 #include "support/program.h"
 #include "support/script.h"
+#include "core/pane.h"
+#include "tree/dirtree.h"
 
 #include <cstring>
 #include <sys/stat.h>
@@ -59,6 +61,22 @@ void cursorto(const char *name) {
   scriptkey(KEYHOME);
   for (int i = 0; i < filelist.count && strcmp(filelist.entry[i]->name, name) != 0; i++)
     scriptkey(KEYDOWN);
+}
+
+void treeto(const char *path) {
+  scriptkey(KEYLEFT);
+  scriptkey(KEYHOME);
+  scriptkey(KEYHOME);
+  for (int i = 0; i <= treepane.last && dirtree[i] && strcmp(dirtree[i]->path, path) != 0; i++)
+    scriptkey(KEYDOWN);
+}
+
+void typedest(const std::string &dest) {
+  for (int i = 0; i < 80; i++) scriptkey(KEYBACKSPACE);  // the offered path goes
+  scriptkey(KEYHOME);
+  for (int i = 0; i < 80; i++) scriptkey(KEYDEL);
+  scripttype(dest.c_str());
+  scriptkey(KEYENTER);
 }
 
 std::string zoltconfig(const std::vector<std::pair<int, std::string>> &records) {

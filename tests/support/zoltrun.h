@@ -37,6 +37,14 @@ private:
 // entry is called so.
 void cursorto(const char *name);
 
+// Moves the tree cursor to the node of path (DOS path), the tree pane
+// active, with the keys a user presses.
+void treeto(const char *path);
+
+// Types a destination over the one the copy and move prompt offers, and
+// Enter.
+void typedest(const std::string &dest);
+
 // A configuration file's text: the settings line (Scroll Lock off), then
 // the 27 records, each "reload,pause,ext,dir,command"; the records given by
 // index, empty ones elsewhere.
