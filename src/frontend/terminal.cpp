@@ -284,15 +284,44 @@ termcaps detectcaps() {
   return caps;
 }
 
+// Which multiplexer runs the program's window, when both STY and TMUX are
+// set (one was started inside the other): the nearest ancestor process
+// that is a GNU screen or a tmux server tells. 1 screen, 0 tmux, -1 none
+// found (another machine, or the processes cannot be read).
+int innermostscreen() {
+  pid_t pid = getppid();
+  for (int depth = 0; depth < 64 && pid > 1; depth++) {
+    char path[64], comm[32] = "", stat[512] = "";
+    snprintf(path, sizeof path, "/proc/%d/comm", (int)pid);
+    FILE *f = fopen(path, "r");
+    if (!f) return -1;
+    bool got = fgets(comm, sizeof comm, f) != nullptr;
+    fclose(f);
+    if (got && !strncasecmp(comm, "screen", 6)) return 1;
+    if (got && !strncmp(comm, "tmux", 4)) return 0;
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    f = fopen(path, "r");
+    if (!f) return -1;
+    got = fgets(stat, sizeof stat, f) != nullptr;
+    fclose(f);
+    const char *close = got ? strrchr(stat, ')') : nullptr;  // the name may hold blanks
+    int ppid = 0;
+    if (!close || sscanf(close + 1, " %*c %d", &ppid) != 1) return -1;
+    pid = ppid;
+  }
+  return -1;
+}
+
 // GNU screen, while a window asks for mouse reports, keeps a lone ESC from
 // the terminal until the next input arrives, so an Esc press would act
 // only with the next key. There the mouse is not asked for unless
 // ZOLT_MOUSE=1 says so. STY alone names screen as the innermost
-// multiplexer: tmux started inside it sets TMUX.
+// multiplexer; with TMUX too, the processes above the program tell.
 bool detectmousereports() {
   const char *v = getenv("ZOLT_MOUSE");
   if (v && strcmp(v, "1") == 0) return true;
-  return !(getenv("STY") && !getenv("TMUX"));
+  if (!getenv("STY")) return true;
+  return getenv("TMUX") && innermostscreen() != 1;
 }
 
 bool detectkitty() {
