@@ -351,6 +351,7 @@ static int execrun(const std::string &path, std::vector<std::string> args, int *
   close(fds[0]);
   int status = pid > 0 ? execwait(pid) : 0;
   fetakeback();
+  dosnewturn();  // the child may have changed anything
   if (err) return err;
   *exitcode = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
   return 0;

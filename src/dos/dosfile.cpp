@@ -94,9 +94,10 @@ static std::string dosparentdir(const std::string &hostpath) {
   return slash == 0 || slash == std::string::npos ? "/" : hostpath.substr(0, slash);
 }
 
-// True when a host entry is a regular file with the DOS read-only bit.
-static bool dosisreadonly(const std::string &hostpath, const struct stat &st) {
-  return (dosreadattr(hostpath, st, false) & DOSARDONLY) != 0;
+// True when a host entry is a regular file with the DOS read-only bit,
+// which a file holds in its mode.
+static bool dosisreadonly(const struct stat &st) {
+  return S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
 }
 
 // Opens a regular host file on the lowest free handle.
@@ -133,14 +134,15 @@ int dosopen(const char *path, int mode, int *handle) {
   struct stat st;
   if (stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
   if (!S_ISREG(st.st_mode)) return DOSEACCESS;
-  if (access != 0 && dosisreadonly(n.hostpath, st)) return DOSEACCESS;
+  if (access != 0 && dosisreadonly(st)) return DOSEACCESS;
   return dosopenhost(n.hostpath, flags[access], access, handle);
 }
 
 // The stat of the directory that holds hostpath, taken before the DOS
 // world changes an entry there; null when the host cannot give it.
 static const struct stat *dosdirbefore(const std::string &hostpath, struct stat *st) {
-  return stat(dosparentdir(hostpath).c_str(), st) == 0 ? st : nullptr;
+  std::string dir = dosparentdir(hostpath);
+  return dosnamesseen(dir, st) || stat(dir.c_str(), st) == 0 ? st : nullptr;
 }
 
 // After the DOS world made (added) or removed the entry at hostpath: the
@@ -204,8 +206,7 @@ int doscreate(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   struct stat st;
-  if (n.exists &&
-      (stat(n.hostpath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || dosisreadonly(n.hostpath, st)))
+  if (n.exists && (stat(n.hostpath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || dosisreadonly(st)))
     return DOSEACCESS;
   if (n.exists && dosisopen(st)) return DOSESHARING;
   std::string dest = n.hostpath;
@@ -216,7 +217,7 @@ int doscreate(const char *path, int attr, int *handle) {
   while (h < DOSHANDLES && handles[h].kind != HFREE) h++;
   if (h == DOSHANDLES) return DOSENOHANDLES;
   doshandle made;
-  made.dirknown = stat(dosparentdir(dest).c_str(), &made.dirbefore) == 0;
+  made.dirknown = dosdirbefore(dest, &made.dirbefore) != nullptr;
   int fd = dosmaketemp(dest, n.exists ? &st : nullptr, made.tmp);
   if (fd < 0 && !n.exists) return doshosterror(errno, DOSENOPATH);
   if (fd < 0) {
@@ -543,11 +544,14 @@ int dosdelete(const char *path) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
-  struct stat st;
-  bool link = lstat(n.hostpath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  struct stat st = n.st;  // asked on the way: the entry's own unless it is a link
+  bool known = n.statknown, link = n.islink;
+  if (!known) {
+    known = lstat(n.hostpath.c_str(), &st) == 0;
+    link = known && S_ISLNK(st.st_mode);
+  }
   if (n.isdir && !link) return DOSEACCESS;
-  if (!link && stat(n.hostpath.c_str(), &st) == 0 && dosisreadonly(n.hostpath, st))
-    return DOSEACCESS;
+  if (!link && known && dosisreadonly(st)) return DOSEACCESS;
   struct stat dirst;
   const struct stat *before = dosdirbefore(n.hostpath, &dirst);
   if (unlink(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOFILE);
@@ -635,12 +639,16 @@ static int dosmoveacross(const std::string &from, const std::string &to) {
   return 0;
 }
 
-int dosrename(const char *from, const char *to) {
+// Renames from to to; across: to may lie on another drive, and a host
+// rename is then the only way (a file on another host file system is
+// left to the caller to copy).
+static int dosrenameby(const char *from, const char *to, bool across) {
   dosname src, dst;
   if (int err = dosresolve(from, &src)) return err;
   if (!src.exists) return DOSENOFILE;
   if (int err = dosresolve(to, &dst)) return err;
-  if (src.drive != dst.drive) return DOSENOTSAME;
+  bool otherdrive = src.drive != dst.drive;
+  if (otherdrive && (!across || src.isdir)) return DOSENOTSAME;
   if (dst.exists || src.dosbase.empty()) return DOSEACCESS;
   if (dst.hostpath.compare(0, src.hostpath.size() + 1, src.hostpath + "/") == 0)
     return DOSEACCESS;  // a directory into itself
@@ -650,11 +658,14 @@ int dosrename(const char *from, const char *to) {
   int err = dosrenamehost(src.hostpath, dst.hostpath);
   // One drive can span host file systems: a file is moved across, since
   // DOS renames within a drive whatever lies below it.
-  if (err == DOSENOTSAME && !src.isdir) err = dosmoveacross(src.hostpath, dst.hostpath);
+  if (err == DOSENOTSAME && !src.isdir && !otherdrive)
+    err = dosmoveacross(src.hostpath, dst.hostpath);
   if (err) return err;
   if (src.isdir) {  // paths below it changed: everything is read again
     dosdirchanged(dosparentdir(src.hostpath));
     dosdirchanged(dosparentdir(dst.hostpath));
+    dosdirgone(src.hostpath);
+    dosdirgone(dst.hostpath);
     dosrenamecwd(src.drive, src.dospath, dst.dospath);
   } else if (dosparentdir(src.hostpath) == dosparentdir(dst.hostpath)) {
     dosentrychanged(src.hostpath, false, false, srcbefore);
@@ -666,6 +677,10 @@ int dosrename(const char *from, const char *to) {
   }
   return 0;
 }
+
+int dosrename(const char *from, const char *to) { return dosrenameby(from, to, false); }
+
+int dosmove(const char *from, const char *to) { return dosrenameby(from, to, true); }
 
 int dosmkdir(const char *path) {
   dosname n;
@@ -727,6 +742,7 @@ int dosrmdir(const char *path) {
   if (rc != 0 && errno == ENOTEMPTY && dosdroplinks(n.hostpath)) rc = rmdir(n.hostpath.c_str());
   if (rc != 0) return doshosterror(errno, DOSENOPATH);
   dosdirchanged(dosparentdir(n.hostpath));
+  dosdirgone(n.hostpath);
   return 0;
 }
 
@@ -797,8 +813,8 @@ int dosgetattr(const char *path, int *attr) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
-  struct stat st;
-  if (stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
+  struct stat st = n.st;  // a stat asked on the way follows no link: it is the entry's
+  if (!n.statknown && stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
   std::string base = n.hostpath.substr(n.hostpath.rfind('/') + 1);
   *attr = dosreadattr(n.hostpath, st, base[0] == '.');
   return 0;

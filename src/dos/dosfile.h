@@ -29,9 +29,15 @@ int dosgetftime(int handle, unsigned *time, unsigned *date);  // 5700h
 int dossetftime(int handle, unsigned time, unsigned date);    // 5701h
 int dosdelete(const char *path);                              // 41h
 int dosrename(const char *from, const char *to);              // 56h
-int dosmkdir(const char *path);                               // 39h
-int dosrmdir(const char *path);                               // 3Ah
-int doschdir(const char *path);                               // 3Bh
+// Moves a file as 56h renames it, and also to another drive whose
+// directory lies on the same host file system, where a host rename does
+// it (the file keeps its data, dates and attributes). DOSENOTSAME when it
+// cannot be a rename: the caller copies and deletes. A service of this
+// DOS's own.
+int dosmove(const char *from, const char *to);
+int dosmkdir(const char *path);  // 39h
+int dosrmdir(const char *path);  // 3Ah
+int doschdir(const char *path);  // 3Bh
 // 60h: the true name of a path: its full DOS path with drive, the same for
 // every name that reaches the same host entry (an alias or the host name,
 // another drive letter over the same directory). out: DOSPATHMAX bytes.

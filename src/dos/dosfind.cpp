@@ -51,19 +51,34 @@ uint32_t dirnumber(const std::string &hostdir) {
   return searchdirnumbers[hostdir] = (uint32_t)(searchdirs.size() - 1);
 }
 
-// A descriptor of the directory searched last: each entry found is asked
+// Descriptors of the directories searched last: each entry found is asked
 // about by its name alone, without the host walking the whole path again.
-// Opened anew by every find first, so a directory replaced meanwhile is
-// never the one asked.
-std::string searchfdpath;
-int searchfd = -1;
+// One is opened anew in each turn, so a directory replaced meanwhile is
+// never the one asked; within a turn a command that goes back and forth
+// between a few directories keeps them open.
+struct searchfdslot {
+  std::string path;
+  int fd = -1;
+  unsigned long turn = 0;
+};
+searchfdslot searchfds[4];
+int searchfdnext;  // the slot to reuse next
 
-int searchdirfd(const std::string &hostdir, bool fresh) {
-  if (searchfd >= 0 && !fresh && searchfdpath == hostdir) return searchfd;
-  if (searchfd >= 0) close(searchfd);
-  searchfd = open(hostdir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  searchfdpath = hostdir;
-  return searchfd;
+int searchdirfd(const std::string &hostdir) {
+  for (searchfdslot &s : searchfds)
+    if (s.fd >= 0 && s.turn == dosturn() && s.path == hostdir) return s.fd;
+  searchfdslot *slot = nullptr;
+  for (searchfdslot &s : searchfds)
+    if (s.fd >= 0 && s.path == hostdir) slot = &s;  // open in an earlier turn
+  if (!slot) {
+    slot = &searchfds[searchfdnext];
+    searchfdnext = (searchfdnext + 1) % 4;
+  }
+  if (slot->fd >= 0) close(slot->fd);
+  slot->fd = open(hostdir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  slot->path = hostdir;
+  slot->turn = dosturn();
+  return slot->fd;
 }
 
 // The name an FCB template without '?' stands for ("README  TXT" is
@@ -128,7 +143,7 @@ bool trydots(searchstate *s, const std::string &hostdir, const char *name) {
 // for their attributes and dates, and a search for directories passes the other entries by their
 // type alone.
 bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
-  int dfd = searchdirfd(hostdir, false);
+  int dfd = searchdirfd(hostdir);
   const dosdirtable *table = dosnametablekept(hostdir);
   if (!table) return false;
   const std::vector<dosentry> &all = table->entries;
@@ -247,7 +262,6 @@ int dosfindfirst(const char *pattern, int attr) {
   if (dirsonly && dir.statknown && dir.st.st_nlink == 2) return DOSENOFILE;
   s.phase = dirsonly ? PHASEENTRIES : PHASELABEL;
   s.dir = dirnumber(dir.hostpath);
-  searchdirfd(dir.hostpath, true);
   int err = 0;
   const dosdirtable *table =
       dosnametable(dir.hostpath, &err, dir.statknown ? &dir.st : nullptr);  // fresh for this search
@@ -271,9 +285,10 @@ int dosfindnext() {
 }
 
 void dosfindreset() {
-  if (searchfd >= 0) close(searchfd);
-  searchfd = -1;
-  searchfdpath.clear();
+  for (searchfdslot &s : searchfds) {
+    if (s.fd >= 0) close(s.fd);
+    s = searchfdslot{};
+  }
   dta = nullptr;
   searchdirs.clear();
   searchdirnumbers.clear();

@@ -25,6 +25,7 @@ struct cachedtable {
   ino_t ino;
   dev_t dev;
   bool stale;
+  unsigned long turn;  // the turn it was last known fresh in
 };
 
 // Host directory → its table. A directory's table is also the memory of
@@ -141,7 +142,10 @@ bool readnames(const std::string &hostdir, dosdirtable *table, int *err) {
       entry.isdir = S_ISDIR(st.st_mode);
     }
     if (entry.link) {
-      if (root.empty() || !doswithinroot(root, joinpath(hostdir, name))) continue;
+      if (root.empty() || !doswithinroot(root, joinpath(hostdir, name))) {
+        table->outside.push_back(name);
+        continue;
+      }
       entry.isdir = fstatat(dirfd(d), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
     offsets.push_back(table->arena.size());
@@ -257,6 +261,19 @@ bool samedir(const cachedtable &c, const struct stat &st) {
          c.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
+// Whether a kept table is fresh: known to be in this turn, else by the
+// directory's stat (known, or asked of the host), which makes it so for
+// the rest of the turn.
+bool tablefresh(cachedtable &c, const std::string &hostdir, const struct stat *known) {
+  if (c.stale) return false;
+  if (!known && c.turn == dosturn()) return true;
+  struct stat st;
+  if (!known && stat(hostdir.c_str(), &st) != 0) return false;
+  if (!samedir(c, known ? *known : st)) return false;
+  c.turn = dosturn();
+  return true;
+}
+
 }  // namespace
 
 bool dosplainname(const char *host) {
@@ -282,6 +299,8 @@ void dosaliasstem(const std::string &host, std::string *base, std::string *ext) 
 }
 
 const dosdirtable *dosnametable(const std::string &hostdir, int *err, const struct stat *known) {
+  auto it = tables.find(hostdir);
+  if (it != tables.end() && tablefresh(it->second, hostdir, known)) return &it->second.table;
   struct stat st;
   if (known)
     st = *known;
@@ -291,8 +310,6 @@ const dosdirtable *dosnametable(const std::string &hostdir, int *err, const stru
     *err = DOSENOPATH;
     return nullptr;
   }
-  auto it = tables.find(hostdir);
-  if (it != tables.end() && !it->second.stale && samedir(it->second, st)) return &it->second.table;
   cachedtable fresh{};
   if (!buildtable(hostdir, it != tables.end() ? &it->second.table : nullptr, &fresh.table, err))
     return nullptr;
@@ -300,9 +317,16 @@ const dosdirtable *dosnametable(const std::string &hostdir, int *err, const stru
   fresh.ino = st.st_ino;
   fresh.dev = st.st_dev;
   fresh.table.dev = st.st_dev;
+  fresh.turn = dosturn();
   cachedtable &c = tables[hostdir];
   c = std::move(fresh);
   return &c.table;
+}
+
+const dosdirtable *dosnametablefresh(const std::string &hostdir) {
+  auto it = tables.find(hostdir);
+  return it != tables.end() && tablefresh(it->second, hostdir, nullptr) ? &it->second.table
+                                                                        : nullptr;
 }
 
 const dosdirtable *dosnametablekept(const std::string &hostdir) {
@@ -310,6 +334,21 @@ const dosdirtable *dosnametablekept(const std::string &hostdir) {
   if (it != tables.end() && !it->second.stale) return &it->second.table;
   int err = 0;
   return dosnametable(hostdir, &err);
+}
+
+bool dosnameshidden(const dosdirtable *table, const std::string &host) {
+  return std::find(table->outside.begin(), table->outside.end(), host) != table->outside.end();
+}
+
+bool dosnamesseen(const std::string &hostdir, struct stat *st) {
+  auto it = tables.find(hostdir);
+  if (it == tables.end() || it->second.stale || it->second.turn != dosturn()) return false;
+  *st = {};
+  st->st_mode = S_IFDIR;
+  st->st_dev = it->second.dev;
+  st->st_ino = it->second.ino;
+  st->st_mtim = it->second.mtime;
+  return true;
 }
 
 // An exact host name always means its entry. A name that is exactly some
@@ -324,7 +363,7 @@ const dosentry *doslookup(const dosdirtable *table, const char *name) {
       table->entries.begin(), table->entries.end(), want,
       [](const dosentry &e, const std::string &w) { return strcmp(e.dos, w.c_str()) < 0; });
   bool dosmatch = it != table->entries.end() && want == it->dos;
-  if (dosmatch && !strcmp(name, it->dos)) return &*it;
+  if (dosmatch && (!strcmp(name, it->dos) || !strcmp(name, it->host))) return &*it;
   if (const dosentry *e = doslookuphost(table, name)) return e;
   if (dosmatch) return &*it;
   for (const dosentry &e : table->entries)
@@ -332,7 +371,14 @@ const dosentry *doslookup(const dosdirtable *table, const char *name) {
   return nullptr;
 }
 
+// A host name's entry is found by its DOS name when it keeps its own name
+// upper-cased (most do), else by going through them all.
 const dosentry *doslookuphost(const dosdirtable *table, const std::string &host) {
+  std::string dos = upper(host);
+  auto it = std::lower_bound(
+      table->entries.begin(), table->entries.end(), dos,
+      [](const dosentry &e, const std::string &w) { return strcmp(e.dos, w.c_str()) < 0; });
+  if (it != table->entries.end() && dos == it->dos && host == it->host) return &*it;
   for (const dosentry &e : table->entries)
     if (host == e.host) return &e;
   return nullptr;
@@ -359,15 +405,11 @@ void dosnamesupdate(const std::string &hostdir, const std::string &host, bool ad
         entries.begin(), entries.end(), e,
         [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
     entries.insert(at, e);
-  } else {
-    for (auto e = entries.begin(); e != entries.end(); ++e) {
-      if (host == e->host) {
-        entries.erase(e);
-        break;
-      }
-    }
+  } else if (const dosentry *e = doslookuphost(&c.table, host)) {
+    entries.erase(entries.begin() + (e - entries.data()));
   }
   c.mtime = now.st_mtim;
+  c.turn = dosturn();
 }
 
 void dosnamesunchanged(const std::string &hostdir, const struct stat *before) {
@@ -375,10 +417,12 @@ void dosnamesunchanged(const std::string &hostdir, const struct stat *before) {
   if (it == tables.end()) return;
   cachedtable &c = it->second;
   struct stat now;
-  if (c.stale || !before || !samedir(c, *before) || stat(hostdir.c_str(), &now) != 0)
+  if (c.stale || !before || !samedir(c, *before) || stat(hostdir.c_str(), &now) != 0) {
     c.stale = true;
-  else
+  } else {
     c.mtime = now.st_mtim;
+    c.turn = dosturn();
+  }
 }
 
 void dosnamesstale(const std::string &hostdir) {

@@ -28,10 +28,11 @@ struct dosentry {
 };
 
 struct dosdirtable {
-  dev_t dev;                      // the host file system the directory is on
-  std::vector<char> arena;        // the host names, each ended by a NUL
-  std::deque<std::string> added;  // host names of entries added in place since
-  std::vector<dosentry> entries;  // sorted by DOS name
+  dev_t dev;                         // the host file system the directory is on
+  std::vector<char> arena;           // the host names, each ended by a NUL
+  std::deque<std::string> added;     // host names of entries added in place since
+  std::vector<dosentry> entries;     // sorted by DOS name
+  std::vector<std::string> outside;  // links left out (they lead out of the drive or nowhere)
 };
 
 // The table of a host directory, or null when it cannot be read (*err is
@@ -41,6 +42,20 @@ struct dosdirtable {
 // known: the directory's stat when the caller has just asked for it.
 const dosdirtable *dosnametable(const std::string &hostdir, int *err,
                                 const struct stat *known = nullptr);
+
+// The table kept for a host directory when it is still fresh (known to be
+// in this turn, or the directory's stat says so); null when none is kept
+// or it would have to be read again.
+const dosdirtable *dosnametablefresh(const std::string &hostdir);
+
+// True when a host name stands in the directory but the table leaves it
+// out (a link that leads out of the drive or nowhere).
+bool dosnameshidden(const dosdirtable *table, const std::string &host);
+
+// The directory's stat as its table last saw it (type, device, inode and
+// modification time), when the table is known to be fresh in this turn:
+// what a change through DOS compares with, without asking the host.
+bool dosnamesseen(const std::string &hostdir, struct stat *st);
 
 // The table kept for a host directory without asking the host whether the
 // directory changed (a search goes on over the table it began with), or

@@ -3,6 +3,7 @@
 
 #include "doserror.h"
 #include "dosnames.h"
+#include "pc/machine.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,19 @@
 dosdrive dosdrives[DOSDRIVES];  // A: to Z:
 int doscurdrive;                // current drive, 0 = A
 bool dosshowdotfiles;           // host dot-files appear as hidden entries
+
+static unsigned long turn = 1;       // the program's current turn
+static unsigned long turninput = 0;  // the machine's input count when it began
+
+unsigned long dosturn() {
+  if (pcinputgen != turninput) {
+    turninput = pcinputgen;
+    turn++;
+  }
+  return turn;
+}
+
+void dosnewturn() { turn++; }
 
 // The canonical form of a host directory, or "" when it is none.
 static std::string canonicaldir(const std::string &dir) {
@@ -167,17 +181,42 @@ static int stepplain(const std::string &hostdir, const std::string &part, dosste
   return 0;
 }
 
+// The directory looked into by name probes last, and in which turn: the
+// second look in one turn reads its table instead, which then answers
+// every further name there without asking the host.
+static std::string probeddir;
+static unsigned long probedturn;
+
+// The name table to look a component up in: one kept and still fresh, one
+// for a directory looked into before in this turn, or one a name the
+// probes cannot find needs. Null when probing the host by name is better
+// (no fresh table and a plain name: a large directory changed by someone
+// else is not read again to find one name).
+static const dosdirtable *steptable(const std::string &hostdir, bool plain, int *err) {
+  if (const dosdirtable *table = dosnametablefresh(hostdir)) return table;
+  bool again = probedturn == dosturn() && probeddir == hostdir;
+  if (plain && !again) {
+    probeddir = hostdir;
+    probedturn = dosturn();
+    return nullptr;
+  }
+  return dosnametable(hostdir, err);
+}
+
 // Looks up one component in a host directory. Returns 0 with what was
-// found, DOSENOFILE when it is missing, or another error.
+// found, DOSENOFILE when it is missing, or another error. *table: the
+// table that told, or null when the host was asked by name.
 static int stepinto(const dosdrive &d, const std::string &hostdir, const std::string &part,
-                    dosstep *step) {
+                    dosstep *step, const dosdirtable **table) {
   std::string cut = dostruncate(part);
-  if (stepplain(hostdir, cut, step) == 0) return 0;
   int err = 0;
-  const dosdirtable *table = dosnametable(hostdir, &err);
-  if (!table) return err;
-  const dosentry *e = doslookup(table, part.c_str());
-  if (!e) e = doslookup(table, cut.c_str());
+  *table = steptable(hostdir, dosplainname(cut.c_str()), &err);
+  if (!*table && err) return err;
+  if (!*table && stepplain(hostdir, cut, step) == 0) return 0;
+  if (!*table) *table = dosnametable(hostdir, &err);
+  if (!*table) return err;
+  const dosentry *e = doslookup(*table, part.c_str());
+  if (!e) e = doslookup(*table, cut.c_str());
   if (!e) return DOSENOFILE;
   step->hostpath = joinhost(hostdir, e->host);
   step->dosbase = e->dos;
@@ -192,8 +231,10 @@ static int stepinto(const dosdrive &d, const std::string &hostdir, const std::st
 }
 
 // The last component when it does not exist: a valid DOS name becomes a
-// lower-case host name, unless something the listing hides stands there.
-static int newentry(const std::string &hostdir, const std::string &given, dosname *out) {
+// lower-case host name, unless something the listing hides stands there
+// (asked of the host unless the table that told knows it).
+static int newentry(const std::string &hostdir, const std::string &given, const dosdirtable *table,
+                    dosname *out) {
   std::string part = dostruncate(given);
   if (!dosvalidname(part.c_str())) return DOSENOPATH;
   std::string host = part;
@@ -202,7 +243,8 @@ static int newentry(const std::string &hostdir, const std::string &given, dosnam
   out->dosbase = part;
   for (char &c : out->dosbase) c = (char)toupper((unsigned char)c);
   struct stat st;
-  if (lstat(out->hostpath.c_str(), &st) == 0) return DOSEACCESS;
+  if (table ? dosnameshidden(table, host) : lstat(out->hostpath.c_str(), &st) == 0)
+    return DOSEACCESS;
   out->exists = false;
   out->isdir = false;
   out->statknown = false;
@@ -211,14 +253,15 @@ static int newentry(const std::string &hostdir, const std::string &given, dosnam
 
 // Directories resolved before, by drive and the components as given (upper
 // case): their host path and DOS names. An entry holds while the host path
-// still is the same directory (one stat tells); every change made through
-// DOS forgets them all.
+// still is the same directory: one stat tells, once a turn; a directory
+// renamed or removed through DOS forgets them all.
 namespace {
 struct resolveddir {
   std::string hostpath, dospath, dosbase;
-  bool linked;
+  bool linked, islink;
   dev_t dev;
   ino_t ino;
+  unsigned long turn;  // the turn it was last found to hold in
 };
 std::unordered_map<std::string, resolveddir> resolved;
 constexpr size_t RESOLVEDMAX = 4096;  // entries kept; beyond, the table starts afresh
@@ -240,19 +283,23 @@ static size_t resolvefromcache(int drive, const std::vector<std::string> &parts,
   for (size_t k = parts.size(); k > 0; k--) {
     auto it = resolved.find(resolvekey(drive, parts, k));
     if (it == resolved.end()) continue;
-    struct stat st;
-    const resolveddir &r = it->second;
-    if (stat(r.hostpath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != r.dev ||
-        st.st_ino != r.ino)
-      return 0;
+    resolveddir &r = it->second;
+    out->statknown = r.turn != dosturn();
+    if (out->statknown) {
+      struct stat &st = out->st;
+      if (stat(r.hostpath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != r.dev ||
+          st.st_ino != r.ino)
+        return 0;
+      r.turn = dosturn();
+    }
     out->hostpath = r.hostpath;
     out->dospath = r.dospath;
     out->dosbase = r.dosbase;
     out->linked = r.linked;
-    out->st = st;
-    out->statknown = true;
+    out->islink = r.islink && k == parts.size();
     return k;
   }
+  out->statknown = false;
   return 0;
 }
 
@@ -261,8 +308,9 @@ static void resolveremember(int drive, const std::vector<std::string> &parts, do
   if (!n->statknown) n->statknown = stat(n->hostpath.c_str(), &n->st) == 0;
   if (!n->statknown) return;
   if (resolved.size() >= RESOLVEDMAX) resolved.clear();
-  resolved[resolvekey(drive, parts, parts.size())] = {n->hostpath, n->dospath,   n->dosbase,
-                                                      n->linked,   n->st.st_dev, n->st.st_ino};
+  resolved[resolvekey(drive, parts, parts.size())] = {n->hostpath,  n->dospath, n->dosbase,
+                                                      n->linked,    n->islink,  n->st.st_dev,
+                                                      n->st.st_ino, dosturn()};
 }
 
 int dosresolve(const char *path, dosname *out) {
@@ -282,14 +330,16 @@ int dosresolve(const char *path, dosname *out) {
   out->isdir = true;
   out->statknown = false;
   out->linked = false;
+  out->islink = false;
   size_t i = resolvefromcache(drive, parts, out);
   bool walked = i < parts.size();
   for (; i < parts.size(); i++) {
     dosstep step;
-    int err = stepinto(d, out->hostpath, parts[i], &step);
+    const dosdirtable *table;
+    int err = stepinto(d, out->hostpath, parts[i], &step, &table);
     bool last = i + 1 == parts.size();
     if (err == DOSENOFILE && last) {
-      err = newentry(out->hostpath, parts[i], out);
+      err = newentry(out->hostpath, parts[i], table, out);
       if (err == 0) out->dospath += "\\" + out->dosbase;
       return err;
     }
@@ -301,6 +351,7 @@ int dosresolve(const char *path, dosname *out) {
     out->dospath += "\\" + step.dosbase;
     out->statknown = step.statknown;
     out->linked |= step.link;
+    out->islink = step.link;
     if (step.statknown) out->st = step.st;
   }
   if (walked && out->isdir) resolveremember(drive, parts, out);
@@ -343,10 +394,16 @@ void dosdirchanged(const std::string &hostdir) {
   resolved.clear();
 }
 
+void dosdirgone(const std::string &hostdir) {
+  dosdirchanged(hostdir);
+  dosnewturn();
+}
+
 void dospathreset() {
   for (dosdrive &d : dosdrives) d = dosdrive{};
   doscurdrive = 2;
   dosshowdotfiles = false;
   dosnamesreset();
   resolved.clear();
+  turn++;
 }

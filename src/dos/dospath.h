@@ -43,6 +43,7 @@ struct dosname {
   bool exists;           // the last component exists on the host
   bool isdir;            // ... and is a directory
   bool linked;           // a symbolic link (within the drive) was followed on the way
+  bool islink;           // the last component is such a link
   bool statknown;        // st holds the host's stat of it (asked on the way)
   struct stat st;
 };
@@ -66,9 +67,24 @@ bool doshostpath(const std::string &hostpath, std::string *dospath);
 // dangling link leads nowhere the program could go: it counts as outside.
 bool doswithinroot(const std::string &root, const std::string &path);
 
+// What the DOS world learned of host directories (that a path still leads
+// to the directory it led to, that a name table is fresh) holds without
+// asking the host again for one turn of the program: the work it does
+// between two waits for input. A turn ends when the program waits for
+// input, when input arrives, and when a child program has run; the DOS
+// world's own changes keep what it knows in step meanwhile, so a command
+// asks the host about each name once.
+unsigned long dosturn();  // the current turn, a new one when input arrived
+void dosnewturn();        // ends the current turn
+
 // Tells the name tables that the host directory changed (an entry was made,
 // removed or renamed through DOS), so that the next lookup reads it again.
 void dosdirchanged(const std::string &hostdir);
+
+// Tells them that a host directory was removed or renamed through DOS:
+// what was known of it and of every directory in it is asked again (the
+// turn ends).
+void dosdirgone(const std::string &hostdir);
 
 // Whether host files whose names start with '.' are shown (as hidden entries).
 extern bool dosshowdotfiles;

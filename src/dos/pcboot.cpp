@@ -28,11 +28,18 @@ static void startincurrentdir(const std::string &start) {
   dosdrives[doscurdrive].cwd = dos.substr(2);
 }
 
+// The idle interrupt: the program waits for input. Its turn ends (what the
+// DOS world knows of the host is asked again), and a printer job ends.
+static void dosidle() {
+  dosnewturn();
+  dosprinterflush();
+}
+
 void pcreset(const pcconfig &cfg) {
   pccfg = cfg;
   machinereset(cfg);
-  pcidlehook = dosprinterflush;  // a printer job ends when the program waits for input
-  pcfatalhook = dosfilefatal;    // files still being made are removed when a signal ends us
+  pcidlehook = dosidle;
+  pcfatalhook = dosfilefatal;  // files still being made are removed when a signal ends us
   dosfilereset();
   dosfindreset();
   dosexecreset();

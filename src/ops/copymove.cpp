@@ -285,7 +285,16 @@ int moveone(int index, const char *source, char *dest) {
     }
   }
   bool otherdrive = built[1] == ':' && built[0] != 'A' + curdrive;
-  if ((dosversion() & 0xFF) < 3 || otherdrive) {
+  bool renames = (dosversion() & 0xFF) >= 3;
+  // To another drive over the same host file system a rename gives what a
+  // copy and a delete would: the file there with its date, its attributes
+  // and the archive bit a copy sets, and none here.
+  if (renames && otherdrive && dosmove(f->name, built) == 0) {
+    if (!(f->attr & 0x20)) setattributes(built, f->attr | 0x20);
+    dropentry(index);
+    return 0;
+  }
+  if (!renames || otherdrive) {
     if (copyone(index, source, dest) != 0) return 1;
     if (f->attr != 0 && setattributes(f->name, 0) == 0) filelist.entry[index]->attr = 0;
     if (deletefile(index) == 0) return 0;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -247,6 +248,31 @@ TEST_F(dosfiletest, rename) {
   EXPECT_EQ(c.read("ro.txt"), "keep");
   int attr = 0;
   EXPECT_EQ(dosgetattr("C:\\A.TXT", &attr), DOSENOFILE);  // the name table saw the change
+}
+
+// A move renames also to another drive over the same host file system;
+// a directory, or a file on another file system, is left to the caller.
+TEST_F(dosfiletest, moveacrossdrives) {
+  c.file("a.txt", "a");
+  c.dir("mnt");
+  bool mounted = mount("tmpfs", (c / "mnt").c_str(), "tmpfs", 0, "size=1m") == 0;
+  if (mounted) c.file("mnt/t.txt", "t");
+  struct stat before, after;
+  ASSERT_EQ(stat((c / "a.txt").c_str(), &before), 0);
+  EXPECT_EQ(dosmove("C:\\A.TXT", "D:\\X\\B.TXT"), 0);
+  ASSERT_EQ(stat((d / "x/b.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_FALSE(c.exists("a.txt"));
+  EXPECT_EQ(dosmove("C:\\SUB", "D:\\SUB"), DOSENOTSAME);
+  EXPECT_EQ(dosmove("D:\\X\\B.TXT", "C:\\SUB\\B.TXT"), 0);
+  EXPECT_EQ(c.read("sub/b.txt"), "a");
+  EXPECT_EQ(dosrename("C:\\SUB\\B.TXT", "D:\\B.TXT"), DOSENOTSAME);  // 56h stays on its drive
+  if (mounted) {
+    EXPECT_EQ(dosmove("C:\\MNT\\T.TXT", "D:\\T.TXT"), DOSENOTSAME);
+    EXPECT_EQ(c.read("mnt/t.txt"), "t");
+    EXPECT_FALSE(d.exists("t.txt"));
+    umount2((c / "mnt").c_str(), MNT_DETACH);
+  }
 }
 
 TEST_F(dosfiletest, renamedcurrentdirectoryfollows) {

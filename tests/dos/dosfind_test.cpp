@@ -1,14 +1,18 @@
 // Find first / find next: templates, masks, order, nesting, errors.
 #include "dos/dosattr.h"
 #include "dos/doserror.h"
+#include "dos/dosexec.h"
 #include "dos/dosfile.h"
 #include "dos/dosfind.h"
 #include "dos/dospath.h"
 #include "dos/pcboot.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
 #include "support/hostdir.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 // Every name a search returns, "NAME:attr" joined by blanks, or "error N".
@@ -124,8 +128,9 @@ TEST(dosfind, bigdirectory) {
 
 // Changes made behind the program's back: a search under way goes on over
 // the entries it began with (one that vanished is passed over, one made
-// meanwhile is not returned twice or out of order); the next search sees
-// the directory as it is now.
+// meanwhile is not returned twice or out of order); a search in the next
+// turn sees the directory as it is now, one in the same turn as it was
+// (less what vanished).
 TEST(dosfind, outsidechangesbetweencallsandsearches) {
   hostdir h;
   for (const char *n : {"b1", "b2", "b3", "b4"}) h.file(n);
@@ -141,6 +146,8 @@ TEST(dosfind, outsidechangesbetweencallsandsearches) {
   h.file("b9");
   while (dosfindnext() == 0) seen += std::string(" ") + rec.name;
   EXPECT_EQ(seen, "B1 B3 B4");
+  EXPECT_EQ(listing("*.*", 0), "B1 B3 B4");
+  dosnewturn();
   EXPECT_EQ(listing("*.*", 0), "B0 B1 B3 B4 B9");
 }
 
@@ -184,4 +191,52 @@ TEST(dosfind, namesfirst) {
   EXPECT_EQ(rec.attr, DOSFINDUNREAD | DOSAHIDDEN);
   ASSERT_EQ(dosfindfirst("B.TXT", 0xFF), 0);
   EXPECT_EQ(rec.size, 5u);
+}
+
+// Within one turn of the program the DOS world answers from what it
+// learned of a directory; a change made behind its back shows once the
+// turn ends: the program waits for input (the idle interrupt), input
+// arrives, a child program ran, or a directory was removed through DOS.
+// Its own changes show at once.
+TEST(dosfind, turns) {
+  hostdir h;
+  h.file("a.txt");
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  const std::function<void()> enders[] = {
+      [] { pcidlehook(); },
+      [] { kbdpush('x', false); },
+      [] {
+        int code = -1;
+        EXPECT_EQ(dosexecargs("true", {}, &code), 0);
+        EXPECT_EQ(code, 0);
+      },
+      [] {
+        ASSERT_EQ(dosmkdir("C:\\DIR"), 0);
+        int handle;
+        ASSERT_EQ(doscreate("C:\\DIR\\IN.TXT", 0, &handle), 0);
+        ASSERT_EQ(dosclose(handle), 0);
+        EXPECT_EQ(listing("C:\\DIR\\*.*", 0), "IN.TXT");
+        ASSERT_EQ(dosdelete("C:\\DIR\\IN.TXT"), 0);
+        ASSERT_EQ(dosrmdir("C:\\DIR"), 0);
+        ASSERT_EQ(dosmkdir("C:\\DIR"), 0);
+        EXPECT_EQ(listing("C:\\DIR\\*.*", 0), "error 2");  // empty, not the old one
+        ASSERT_EQ(dosrmdir("C:\\DIR"), 0);
+      },
+  };
+  std::string outside = "", made = "";
+  for (int i = 0; i < 4; i++) {
+    std::string n = std::to_string(i);
+    int handle;
+    ASSERT_EQ(doscreate(("C:\\MADE" + n).c_str(), 0, &handle), 0);
+    ASSERT_EQ(dosclose(handle), 0);
+    made += " MADE" + n;
+    EXPECT_EQ(listing("*.*", 0), "A.TXT" + outside + made) << i;
+    h.file("b" + n);  // behind the DOS world's back
+    EXPECT_EQ(listing("*.*", 0), "A.TXT" + outside + made) << i;
+    enders[i]();
+    outside += " B" + n;
+  }
+  EXPECT_EQ(listing("*.*", 0), "A.TXT" + outside + made);
 }

@@ -4,6 +4,7 @@
 #include "console/window.h"
 #include "core/pane.h"
 #include "core/state.h"
+#include "dos/dospath.h"
 #include "files/filelist.h"
 #include "support/script.h"
 #include "support/hostdir.h"
@@ -144,6 +145,7 @@ TEST(filelist, limit) {
       filecomplete();  // what the main loop reads while it waits
       FILE *f = fopen(extra.c_str(), "w");
       if (f) fclose(f);
+      dosnewturn();  // made by someone else while the program waited
       refreshed = refreshfile("NEW.TXT", -1, 1);
     });
     ASSERT_EQ(scriptrunning(), r.message) << r.files;
@@ -200,10 +202,13 @@ TEST(filelist, refresh) {
     FILE *f = fopen((dir + "/B.TXT").c_str(), "a");
     fputs(std::string(2000, 'b').c_str(), f);
     fclose(f);
+    dosnewturn();  // each change made by someone else while the program waited
     note(0, refreshfile("B.TXT", -1, 0));
     fclose(fopen((dir + "/C.TXT").c_str(), "w"));
+    dosnewturn();
     note(1, refreshfile("C.TXT", -1, 1));
     unlink((dir + "/D.TXT").c_str());
+    dosnewturn();
     note(2, refreshfile("D.TXT", entryindex("D.TXT"), 1));
     note(3, refreshfile("GONE.TXT", -1, 1));
   });

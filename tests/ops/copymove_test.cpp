@@ -224,21 +224,40 @@ TEST(move, samedriverenames) {
   EXPECT_EQ(filelist.count, 4);
 }
 
-TEST(move, anotherdrivecopiesthendeletes) {
-  hostdir d;
-  zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
-  z.c.file("ro.txt", "read only");
-  chmod((z.c / "ro.txt").c_str(), 0444);
-  z.drives = "D=" + d.path;
-  z.start();
-  cursorto("RO.TXT");
-  scriptkey('m');
-  EXPECT_TRUE(shows("Move RO.TXT where?"));
-  typedest("d:\\");
-  EXPECT_EQ(d.read("ro.txt"), "read only");
-  EXPECT_FALSE(z.c.exists("ro.txt"));
-  scriptstop();
+// To another drive letter: over the same host file system a rename (the
+// file keeps its inode, mode and date, and gains the archive bit a copy
+// would give it); over another one a copy and a delete. Either way the
+// file is there and gone from here, read-only as it was.
+TEST(move, anotherdrive) {
+  for (bool otherfs : {false, true}) {
+    hostdir d;
+    if (otherfs && mount("tmpfs", d.path.c_str(), "tmpfs", 0, "size=1m") != 0) continue;
+    zoltrun z;
+    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("ro.txt", "read only");
+    ASSERT_EQ(setxattr((z.c / "ro.txt").c_str(), "user.DOSATTRIB", "0x0", 3, 0), 0);
+    chmod((z.c / "ro.txt").c_str(), 0444);
+    struct stat before, after;
+    ASSERT_EQ(stat((z.c / "ro.txt").c_str(), &before), 0);
+    z.drives = "D=" + d.path;
+    z.start();
+    cursorto("RO.TXT");
+    scriptkey('m');
+    EXPECT_TRUE(shows("Move RO.TXT where?"));
+    typedest("d:\\");
+    EXPECT_EQ(d.read("ro.txt"), "read only") << otherfs;
+    EXPECT_FALSE(z.c.exists("ro.txt"));
+    EXPECT_FALSE(shows("RO       TXT")) << screendump();
+    ASSERT_EQ(stat((d / "ro.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, !otherfs);
+    EXPECT_EQ(after.st_mode & 0777, 0444u);
+    EXPECT_LE(after.st_mtime - before.st_mtime, otherfs ? 2 : 0);  // a copy has DOS's 2 s
+    char value[16] = "0x20";  // a file without the attribute has the archive bit
+    getxattr((d / "ro.txt").c_str(), "user.DOSATTRIB", value, sizeof value - 1);
+    EXPECT_TRUE(strtoul(value, nullptr, 16) & 0x20) << value << otherfs;
+    scriptstop();
+    if (otherfs) umount2(d.path.c_str(), MNT_DETACH);
+  }
 }
 
 TEST(move, taggedpatternsinthecurrentdirectory) {

@@ -7,6 +7,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/dosfile.h"
+#include "dos/dospath.h"
 #include "dos/pcboot.h"
 #include "support/script.h"
 #include "support/hostdir.h"
@@ -245,6 +246,7 @@ TEST_F(dirtreetest, DriveWithoutDirectoriesHoldsTheRootAlone) {
   EXPECT_EQ(screentext(6, 1, 33), std::string(33, ' '));
   // A second load releases the first tree and builds it again.
   c.dir("NEW");
+  dosnewturn();  // made while the program waited
   loadtree();
   EXPECT_EQ(paths(), (std::vector<std::string>{"\\", "\\NEW"}));
   freetree();
