@@ -61,8 +61,6 @@ struct doshandle {
   bool replaces = false;  // dest existed: the new file takes its place
   char tmp[PATH_MAX] = "";
   std::string dest;
-  struct stat dirbefore {};  // dest's directory before the file was made
-  bool dirknown = false;
 };
 
 // The handle table; 0-4 are the standard devices.
@@ -138,19 +136,10 @@ int dosopen(const char *path, int mode, int *handle) {
   return dosopenhost(n.hostpath, flags[access], access, handle);
 }
 
-// The stat of the directory that holds hostpath, taken before the DOS
-// world changes an entry there; null when the host cannot give it.
-static const struct stat *dosdirbefore(const std::string &hostpath, struct stat *st) {
-  std::string dir = dosparentdir(hostpath);
-  return dosnamesseen(dir, st) || stat(dir.c_str(), st) == 0 ? st : nullptr;
-}
-
 // After the DOS world made (added) or removed the entry at hostpath: the
 // name table of its directory follows.
-static void dosentrychanged(const std::string &hostpath, bool added, bool isdir,
-                            const struct stat *before) {
-  dosnamesupdate(dosparentdir(hostpath), hostpath.substr(hostpath.rfind('/') + 1), added, isdir,
-                 before);
+static void dosentrychanged(const std::string &hostpath, bool added, bool isdir) {
+  dosnamesupdate(dosparentdir(hostpath), hostpath.substr(hostpath.rfind('/') + 1), added, isdir);
 }
 
 // True when a host file is open on one of the program's handles.
@@ -217,7 +206,6 @@ int doscreate(const char *path, int attr, int *handle) {
   while (h < DOSHANDLES && handles[h].kind != HFREE) h++;
   if (h == DOSHANDLES) return DOSENOHANDLES;
   doshandle made;
-  made.dirknown = dosdirbefore(dest, &made.dirbefore) != nullptr;
   int fd = dosmaketemp(dest, n.exists ? &st : nullptr, made.tmp);
   if (fd < 0 && !n.exists) return doshosterror(errno, DOSENOPATH);
   if (fd < 0) {
@@ -308,11 +296,10 @@ static int dosputinplace(doshandle *h) {
     h->tmp[0] = 0;
   }
   std::string dir = dosparentdir(h->dest);
-  const struct stat *before = h->dirknown ? &h->dirbefore : nullptr;
   if (h->replaces)
-    dosnamesunchanged(dir, before);
+    dosnamesunchanged(dir);
   else
-    dosnamesupdate(dir, h->dest.substr(h->dest.rfind('/') + 1), true, false, before);
+    dosnamesupdate(dir, h->dest.substr(h->dest.rfind('/') + 1), true, false);
   return 0;
 }
 
@@ -552,10 +539,8 @@ int dosdelete(const char *path) {
   }
   if (n.isdir && !link) return DOSEACCESS;
   if (!link && known && dosisreadonly(st)) return DOSEACCESS;
-  struct stat dirst;
-  const struct stat *before = dosdirbefore(n.hostpath, &dirst);
   if (unlink(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOFILE);
-  dosentrychanged(n.hostpath, false, false, before);
+  dosentrychanged(n.hostpath, false, false);
   return 0;
 }
 
@@ -652,9 +637,6 @@ static int dosrenameby(const char *from, const char *to, bool across) {
   if (dst.exists || src.dosbase.empty()) return DOSEACCESS;
   if (dst.hostpath.compare(0, src.hostpath.size() + 1, src.hostpath + "/") == 0)
     return DOSEACCESS;  // a directory into itself
-  struct stat srcdir, dstdir;
-  const struct stat *srcbefore = dosdirbefore(src.hostpath, &srcdir);
-  const struct stat *dstbefore = dosdirbefore(dst.hostpath, &dstdir);
   int err = dosrenamehost(src.hostpath, dst.hostpath);
   // One drive can span host file systems: a file is moved across, since
   // DOS renames within a drive whatever lies below it.
@@ -667,13 +649,9 @@ static int dosrenameby(const char *from, const char *to, bool across) {
     dosdirgone(src.hostpath);
     dosdirgone(dst.hostpath);
     dosrenamecwd(src.drive, src.dospath, dst.dospath);
-  } else if (dosparentdir(src.hostpath) == dosparentdir(dst.hostpath)) {
-    dosentrychanged(src.hostpath, false, false, srcbefore);
-    struct stat after;  // the same directory: its table was brought up to date just now
-    dosentrychanged(dst.hostpath, true, false, dosdirbefore(dst.hostpath, &after));
   } else {
-    dosentrychanged(src.hostpath, false, false, srcbefore);
-    dosentrychanged(dst.hostpath, true, false, dstbefore);
+    dosentrychanged(src.hostpath, false, false);
+    dosentrychanged(dst.hostpath, true, false);
   }
   return 0;
 }
@@ -687,10 +665,8 @@ int dosmkdir(const char *path) {
   if (int err = dosresolve(path, &n)) return err;
   if (n.exists) return DOSEACCESS;
   if (n.dospath.size() > DOSDIRMAX) return DOSENOPATH;
-  struct stat dirst;
-  const struct stat *before = dosdirbefore(n.hostpath, &dirst);
   if (mkdir(n.hostpath.c_str(), 0777) != 0) return doshosterror(errno, DOSENOPATH);
-  dosentrychanged(n.hostpath, true, true, before);
+  dosentrychanged(n.hostpath, true, true);
   return 0;
 }
 
@@ -932,11 +908,10 @@ int doscreatenew(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (n.exists) return DOSEEXISTS;
-  struct stat dirst, st;
-  const struct stat *before = dosdirbefore(n.hostpath, &dirst);
+  struct stat st;
   if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_EXCL, 2, handle))
     return lstat(n.hostpath.c_str(), &st) == 0 ? DOSEEXISTS : err;
-  dosentrychanged(n.hostpath, true, false, before);
+  dosentrychanged(n.hostpath, true, false);
   // Made under its own name: a failed close or a fatal signal removes it.
   doshandle *h = &handles[*handle];
   h->created = true;

@@ -26,6 +26,7 @@ struct cachedtable {
   dev_t dev;
   bool stale;
   unsigned long turn;  // the turn it was last known fresh in
+  bool changed;        // changed in place since the directory's stat was taken
 };
 
 // Host directory → its table. A directory's table is also the memory of
@@ -263,10 +264,11 @@ bool samedir(const cachedtable &c, const struct stat &st) {
 
 // Whether a kept table is fresh: known to be in this turn, else by the
 // directory's stat (known, or asked of the host), which makes it so for
-// the rest of the turn.
+// the rest of the turn. One changed in place in an earlier turn is not.
 bool tablefresh(cachedtable &c, const std::string &hostdir, const struct stat *known) {
   if (c.stale) return false;
-  if (!known && c.turn == dosturn()) return true;
+  if (c.turn == dosturn()) return true;
+  if (c.changed) return false;  // what else the host did meanwhile is unknown
   struct stat st;
   if (!known && stat(hostdir.c_str(), &st) != 0) return false;
   if (!samedir(c, known ? *known : st)) return false;
@@ -340,17 +342,6 @@ bool dosnameshidden(const dosdirtable *table, const std::string &host) {
   return std::find(table->outside.begin(), table->outside.end(), host) != table->outside.end();
 }
 
-bool dosnamesseen(const std::string &hostdir, struct stat *st) {
-  auto it = tables.find(hostdir);
-  if (it == tables.end() || it->second.stale || it->second.turn != dosturn()) return false;
-  *st = {};
-  st->st_mode = S_IFDIR;
-  st->st_dev = it->second.dev;
-  st->st_ino = it->second.ino;
-  st->st_mtim = it->second.mtime;
-  return true;
-}
-
 // An exact host name always means its entry. A name that is exactly some
 // entry's DOS name is that entry: another entry whose host name it is
 // would have it as its DOS name (an all-upper-case plain host name keeps
@@ -384,46 +375,39 @@ const dosentry *doslookuphost(const dosdirtable *table, const std::string &host)
   return nullptr;
 }
 
-void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
-                    const struct stat *before) {
+// The table of a directory the DOS world changes, when it can change in
+// place: null when none is kept, or it is not known fresh in this turn (it
+// is then read again when next asked for).
+static cachedtable *changing(const std::string &hostdir) {
   auto it = tables.find(hostdir);
-  if (it == tables.end()) return;
+  if (it == tables.end()) return nullptr;
   cachedtable &c = it->second;
-  struct stat now;
-  if (c.stale || !before || !samedir(c, *before) || stat(hostdir.c_str(), &now) != 0) {
-    c.stale = true;
-    return;
-  }
-  std::vector<dosentry> &entries = c.table.entries;
+  if (!c.stale && c.turn != dosturn()) c.stale = true;
+  if (c.stale) return nullptr;
+  c.changed = true;
+  return &c;
+}
+
+void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir) {
+  cachedtable *c = changing(hostdir);
+  if (!c) return;
+  std::vector<dosentry> &entries = c->table.entries;
   if (added) {
     dosentry e{};
-    c.table.added.push_back(host);
-    e.host = c.table.added.back().c_str();
+    c->table.added.push_back(host);
+    e.host = c->table.added.back().c_str();
     setdos(&e, upper(host));
     e.isdir = isdir;
     auto at = std::lower_bound(
         entries.begin(), entries.end(), e,
         [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
     entries.insert(at, e);
-  } else if (const dosentry *e = doslookuphost(&c.table, host)) {
+  } else if (const dosentry *e = doslookuphost(&c->table, host)) {
     entries.erase(entries.begin() + (e - entries.data()));
   }
-  c.mtime = now.st_mtim;
-  c.turn = dosturn();
 }
 
-void dosnamesunchanged(const std::string &hostdir, const struct stat *before) {
-  auto it = tables.find(hostdir);
-  if (it == tables.end()) return;
-  cachedtable &c = it->second;
-  struct stat now;
-  if (c.stale || !before || !samedir(c, *before) || stat(hostdir.c_str(), &now) != 0) {
-    c.stale = true;
-  } else {
-    c.mtime = now.st_mtim;
-    c.turn = dosturn();
-  }
-}
+void dosnamesunchanged(const std::string &hostdir) { changing(hostdir); }
 
 void dosnamesstale(const std::string &hostdir) {
   auto it = tables.find(hostdir);

@@ -52,11 +52,6 @@ const dosdirtable *dosnametablefresh(const std::string &hostdir);
 // out (a link that leads out of the drive or nowhere).
 bool dosnameshidden(const dosdirtable *table, const std::string &host);
 
-// The directory's stat as its table last saw it (type, device, inode and
-// modification time), when the table is known to be fresh in this turn:
-// what a change through DOS compares with, without asking the host.
-bool dosnamesseen(const std::string &hostdir, struct stat *st);
-
 // The table kept for a host directory without asking the host whether the
 // directory changed (a search goes on over the table it began with), or
 // the fresh one when none is kept or it was marked stale; null when the
@@ -83,18 +78,15 @@ void dosaliasstem(const std::string &host, std::string *base, std::string *ext);
 
 // Keeps a directory's table in step with an entry the DOS world itself
 // made (added, with the plain name host, which keeps its upper-case DOS
-// name) or removed there. The table changes in place when nothing else
-// changed the directory since it was read (before: the directory's stat
-// taken just before the change); otherwise it is read again when next
-// asked for.
-void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
-                    const struct stat *before);
+// name) or removed there. A table known fresh in this turn changes in
+// place, without asking the host; the host's word on the directory is then
+// unknown, so the table is read again in a later turn. Any other table is
+// read again when next asked for.
+void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir);
 
-// Keeps a directory's table when the DOS world changed the directory
-// without changing its entries (a file replaced by another of the same
-// name): as dosnamesupdate, the table is kept when nothing else changed it
-// since before.
-void dosnamesunchanged(const std::string &hostdir, const struct stat *before);
+// The same for a change that left the directory's entries as they were (a
+// file replaced by another of the same name).
+void dosnamesunchanged(const std::string &hostdir);
 
 // Marks a directory's table stale.
 void dosnamesstale(const std::string &hostdir);

@@ -12,6 +12,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/dosfile.h"
+#include "dos/dosfind.h"
 #include "files/filelist.h"
 #include "tree/dirtree.h"
 #include "tree/treecache.h"
@@ -48,17 +49,22 @@ int nodeof(const char *path) {
 // after clearing their attributes. An entry with the directory bit that is
 // still there has no tree node: a link is removed as a link; a real
 // directory (another file system mounted there, one made meanwhile) is
-// refused, and that stops the zap. Returns 0, or 1 when something stays.
+// refused, and that stops the zap. The directory is read names first: a
+// file's attributes are asked for only when DOS refuses to delete it
+// (read-only). Returns 0, or 1 when something stays.
 int zapfiles(const char *dir) {
   char pattern[PATHBUF];
   snprintf(pattern, sizeof pattern, "%s%s*.*", dir, dir[1] ? "\\" : "");
   findrecord rec;
-  for (int rc = findfirst(pattern, 0xFF, &rec); rc == 0; rc = findnext(&rec)) {
+  int mask = DOSFINDNAMES | 0x16;  // a DOS without names first reads every entry whole
+  for (int rc = findfirst(pattern, mask, &rec); rc == 0; rc = findnext(&rec)) {
     if (rec.name[0] == '.' || (rec.attr & 0x08)) continue;
     char full[PATHBUF];
     snprintf(full, sizeof full, "%s%s%s", dir, dir[1] ? "\\" : "", rec.name);
-    if ((rec.attr & 0x07) && !(rec.attr & 0x10) && setattributes(full, 0) != 0) return 1;
-    if (dosdelete(full) != 0) return 1;
+    bool unread = rec.attr & DOSFINDUNREAD, file = !(rec.attr & 0x10);
+    if (!unread && file && (rec.attr & 0x07) && setattributes(full, 0) != 0) return 1;
+    if (dosdelete(full) == 0) continue;
+    if (!unread || !file || setattributes(full, 0) != 0 || dosdelete(full) != 0) return 1;
   }
   return 0;
 }
