@@ -129,8 +129,8 @@ int dosopen(const char *path, int mode, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
-  struct stat st;
-  if (stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
+  struct stat st = n.st;  // a stat asked on the way follows no link: it is the entry's
+  if (!n.statknown && stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
   if (!S_ISREG(st.st_mode)) return DOSEACCESS;
   if (access != 0 && dosisreadonly(st)) return DOSEACCESS;
   return dosopenhost(n.hostpath, flags[access], access, handle);
@@ -194,8 +194,9 @@ static int dosmaketemp(const std::string &dest, const struct stat *old, char *tm
 int doscreate(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
-  struct stat st;
-  if (n.exists && (stat(n.hostpath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || dosisreadonly(st)))
+  struct stat st = n.st;  // a stat asked on the way follows no link: it is the entry's
+  if (n.exists && ((!n.statknown && stat(n.hostpath.c_str(), &st) != 0) || !S_ISREG(st.st_mode) ||
+                   dosisreadonly(st)))
     return DOSEACCESS;
   if (n.exists && dosisopen(st)) return DOSESHARING;
   std::string dest = n.hostpath;
@@ -226,6 +227,8 @@ int doscreate(const char *path, int attr, int *handle) {
   *handle = h;
   std::string written = handles[h].tmp[0] ? std::string(handles[h].tmp) : dest;
   int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;
+  // A new writable file has the archive bit alone without being told.
+  if (want == DOSAARCHIVE && handles[h].tmp[0] && (fst.st_mode & S_IWUSR)) return 0;
   if (doswriteattr(written, want) == 0 || !(want & (DOSAHIDDEN | DOSASYSTEM))) return 0;
   // Hidden or system could not be stored: no file is left without them.
   dosdiscard(h);
