@@ -61,6 +61,7 @@ struct doshandle {
   bool replaces = false;  // dest existed: the new file takes its place
   char tmp[PATH_MAX] = "";
   std::string dest;
+  std::string dosbase, hostbase;  // the DOS and host names it was opened or made by
 };
 
 // The handle table; 0-4 are the standard devices.
@@ -133,13 +134,37 @@ int dosopen(const char *path, int mode, int *handle) {
   if (!n.statknown && stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
   if (!S_ISREG(st.st_mode)) return DOSEACCESS;
   if (access != 0 && dosisreadonly(st)) return DOSEACCESS;
-  return dosopenhost(n.hostpath, flags[access], access, handle);
+  int err = dosopenhost(n.hostpath, flags[access], access, handle);
+  if (err) return err;
+  handles[*handle].dosbase = n.dosbase;
+  handles[*handle].hostbase = n.hostpath.substr(n.hostpath.rfind('/') + 1);
+  return 0;
+}
+
+// A new name of an alias's form gets the host name the alias stood for
+// where the file comes from (hostbase), when that name is free beside it:
+// a file copied or moved by its alias keeps its long name.
+static void doshostnamefor(dosname *n, const std::string &hostbase) {
+  if (!n->aliasform || hostbase.empty()) return;
+  std::string path = dosparentdir(n->hostpath) + "/" + hostbase;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) n->hostpath = path;
+}
+
+// The host name of a file open for reading by the DOS name dosbase, the
+// file a copy made under that name comes from; "" when none is.
+static std::string dosopenhostname(const std::string &dosbase) {
+  for (const doshandle &h : handles)
+    if (h.kind == HFILE && !h.created && h.access != 1 && h.dosbase == dosbase) return h.hostbase;
+  return "";
 }
 
 // After the DOS world made (added) or removed the entry at hostpath: the
 // name table of its directory follows.
-static void dosentrychanged(const std::string &hostpath, bool added, bool isdir) {
-  dosnamesupdate(dosparentdir(hostpath), hostpath.substr(hostpath.rfind('/') + 1), added, isdir);
+static void dosentrychanged(const std::string &hostpath, bool added, bool isdir,
+                            const std::string &dos = "") {
+  dosnamesupdate(dosparentdir(hostpath), hostpath.substr(hostpath.rfind('/') + 1), added, isdir,
+                 dos);
 }
 
 // True when a host file is open on one of the program's handles.
@@ -194,6 +219,7 @@ static int dosmaketemp(const std::string &dest, const struct stat *old, char *tm
 int doscreate(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
+  doshostnamefor(&n, dosopenhostname(n.dosbase));
   struct stat st = n.st;  // a stat asked on the way follows no link: it is the entry's
   if (n.exists && ((!n.statknown && stat(n.hostpath.c_str(), &st) != 0) || !S_ISREG(st.st_mode) ||
                    dosisreadonly(st)))
@@ -223,6 +249,7 @@ int doscreate(const char *path, int attr, int *handle) {
   made.created = true;
   made.replaces = n.exists;
   made.dest = dest;
+  made.dosbase = n.dosbase;
   handles[h] = std::move(made);
   *handle = h;
   std::string written = handles[h].tmp[0] ? std::string(handles[h].tmp) : dest;
@@ -302,7 +329,7 @@ static int dosputinplace(doshandle *h) {
   if (h->replaces)
     dosnamesunchanged(dir);
   else
-    dosnamesupdate(dir, h->dest.substr(h->dest.rfind('/') + 1), true, false);
+    dosnamesupdate(dir, h->dest.substr(h->dest.rfind('/') + 1), true, false, h->dosbase);
   return 0;
 }
 
@@ -640,6 +667,8 @@ static int dosrenameby(const char *from, const char *to, bool across) {
   if (dst.exists || src.dosbase.empty()) return DOSEACCESS;
   if (dst.hostpath.compare(0, src.hostpath.size() + 1, src.hostpath + "/") == 0)
     return DOSEACCESS;  // a directory into itself
+  if (dst.dosbase == src.dosbase)
+    doshostnamefor(&dst, src.hostpath.substr(src.hostpath.rfind('/') + 1));
   int err = dosrenamehost(src.hostpath, dst.hostpath);
   // One drive can span host file systems: a file is moved across, since
   // DOS renames within a drive whatever lies below it.
@@ -654,7 +683,7 @@ static int dosrenameby(const char *from, const char *to, bool across) {
     dosrenamecwd(src.drive, src.dospath, dst.dospath);
   } else {
     dosentrychanged(src.hostpath, false, false);
-    dosentrychanged(dst.hostpath, true, false);
+    dosentrychanged(dst.hostpath, true, false, dst.dosbase);
   }
   return 0;
 }
@@ -669,7 +698,7 @@ int dosmkdir(const char *path) {
   if (n.exists) return DOSEACCESS;
   if (n.dospath.size() > DOSDIRMAX) return DOSENOPATH;
   if (mkdir(n.hostpath.c_str(), 0777) != 0) return doshosterror(errno, DOSENOPATH);
-  dosentrychanged(n.hostpath, true, true);
+  dosentrychanged(n.hostpath, true, true, n.dosbase);
   return 0;
 }
 
@@ -914,7 +943,7 @@ int doscreatenew(const char *path, int attr, int *handle) {
   struct stat st;
   if (int err = dosopenhost(n.hostpath, O_RDWR | O_CREAT | O_EXCL, 2, handle))
     return lstat(n.hostpath.c_str(), &st) == 0 ? DOSEEXISTS : err;
-  dosentrychanged(n.hostpath, true, false);
+  dosentrychanged(n.hostpath, true, false, n.dosbase);
   // Made under its own name: a failed close or a fatal signal removes it.
   doshandle *h = &handles[*handle];
   h->created = true;

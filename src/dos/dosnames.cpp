@@ -291,6 +291,13 @@ bool dosplainname(const char *host) {
 
 bool dosvalidname(const char *name) { return dosplainname(name); }
 
+bool dosaliasform(const char *name) {
+  if (!strchr(name, '~')) return false;
+  std::string plain = name;
+  std::replace(plain.begin(), plain.end(), '~', '_');
+  return dosplainname(plain.c_str());
+}
+
 void dosaliasstem(const std::string &host, std::string *base, std::string *ext) {
   std::string name = host.substr(std::min(host.find_first_not_of('.'), host.size()));
   size_t dot = name.rfind('.');
@@ -375,20 +382,21 @@ const dosentry *doslookuphost(const dosdirtable *table, const std::string &host)
   return nullptr;
 }
 
-// The table of a directory the DOS world changes, when it can change in
-// place: null when none is kept, or it is not known fresh in this turn (it
-// is then read again when next asked for).
+// The table of a directory the DOS world changes, or null when none is
+// kept. One not known fresh in this turn is read again when next asked
+// for; the change still goes into it, so that the new table keeps the
+// DOS name an entry was made under.
 static cachedtable *changing(const std::string &hostdir) {
   auto it = tables.find(hostdir);
   if (it == tables.end()) return nullptr;
   cachedtable &c = it->second;
-  if (!c.stale && c.turn != dosturn()) c.stale = true;
-  if (c.stale) return nullptr;
+  if (c.turn != dosturn()) c.stale = true;
   c.changed = true;
   return &c;
 }
 
-void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir) {
+void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
+                    const std::string &dos) {
   cachedtable *c = changing(hostdir);
   if (!c) return;
   std::vector<dosentry> &entries = c->table.entries;
@@ -396,7 +404,7 @@ void dosnamesupdate(const std::string &hostdir, const std::string &host, bool ad
     dosentry e{};
     c->table.added.push_back(host);
     e.host = c->table.added.back().c_str();
-    setdos(&e, upper(host));
+    setdos(&e, dos.empty() ? upper(host) : dos);
     e.isdir = isdir;
     auto at = std::lower_bound(
         entries.begin(), entries.end(), e,

@@ -70,6 +70,10 @@ const dosentry *doslookuphost(const dosdirtable *table, const std::string &host)
 // '-' or '.', no device name.
 bool dosvalidname(const char *name);
 
+// True when name has the form of an alias the DOS world gives ("NOTE~1.TXT":
+// a valid DOS name but for one or more '~').
+bool dosaliasform(const char *name);
+
 // True when a host name is used as its DOS name (apart from case groups).
 bool dosplainname(const char *host);
 
@@ -77,12 +81,13 @@ bool dosplainname(const char *host);
 void dosaliasstem(const std::string &host, std::string *base, std::string *ext);
 
 // Keeps a directory's table in step with an entry the DOS world itself
-// made (added, with the plain name host, which keeps its upper-case DOS
-// name) or removed there. A table known fresh in this turn changes in
-// place, without asking the host; the host's word on the directory is then
+// made (added, under the DOS name dos: "" for a plain host name's own) or
+// removed there. A table known fresh in this turn changes in place,
+// without asking the host; the host's word on the directory is then
 // unknown, so the table is read again in a later turn. Any other table is
-// read again when next asked for.
-void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir);
+// read again when next asked for, keeping the DOS name given.
+void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
+                    const std::string &dos = "");
 
 // The same for a change that left the directory's entries as they were (a
 // file replaced by another of the same name).

@@ -230,13 +230,15 @@ static int stepinto(const dosdrive &d, const std::string &hostdir, const std::st
   return doswithinroot(d.root, step->hostpath) ? 0 : DOSEACCESS;
 }
 
-// The last component when it does not exist: a valid DOS name becomes a
-// lower-case host name, unless something the listing hides stands there
-// (asked of the host unless the table that told knows it).
+// The last component when it does not exist: a valid DOS name, or one of
+// an alias's form, becomes a lower-case host name, unless something the
+// listing hides stands there (asked of the host unless the table that told
+// knows it).
 static int newentry(const std::string &hostdir, const std::string &given, const dosdirtable *table,
                     dosname *out) {
   std::string part = dostruncate(given);
-  if (!dosvalidname(part.c_str())) return DOSENOPATH;
+  out->aliasform = dosaliasform(part.c_str());
+  if (!out->aliasform && !dosvalidname(part.c_str())) return DOSENOPATH;
   std::string host = part;
   for (char &c : host) c = (char)tolower((unsigned char)c);
   out->hostpath = joinhost(hostdir, host);
@@ -331,6 +333,7 @@ int dosresolve(const char *path, dosname *out) {
   out->statknown = false;
   out->linked = false;
   out->islink = false;
+  out->aliasform = false;
   size_t i = resolvefromcache(drive, parts, out);
   bool walked = i < parts.size();
   for (; i < parts.size(); i++) {

@@ -44,6 +44,7 @@ struct dosname {
   bool isdir;            // ... and is a directory
   bool linked;           // a symbolic link (within the drive) was followed on the way
   bool islink;           // the last component is such a link
+  bool aliasform;        // a new name of an alias's form: see dosresolve
   bool statknown;        // st holds the host's stat of it (asked on the way)
   struct stat st;
 };
@@ -52,7 +53,10 @@ struct dosname {
 // drive's current directory, '\\' or '/' between components, "." and ".."
 // allowed) to its host path. Every component but the last must exist and
 // be a directory; the last may be missing (it is then the lower-case host
-// name a new entry would get). Components are looked up by DOS name or host
+// name a new entry would get). A missing last name of an alias's form
+// ("NOTE~1.TXT", aliasform) is allowed too: the entry made under it keeps
+// that DOS name, and the caller may give it a better host name (the one
+// the alias stood for where the file came from). Components are looked up by DOS name or host
 // name, without regard to case. Returns 0, DOSEDRIVE for an unmapped
 // drive, DOSENOPATH when a directory on the way is missing, DOSENOFILE
 // never (the caller checks exists), or DOSENOPATH for a name that is no

@@ -275,6 +275,37 @@ TEST_F(dosfiletest, moveacrossdrives) {
   }
 }
 
+// A new name of an alias's form: made under the DOS name it was given,
+// with the host name that alias stands for where the file comes from (the
+// file open by it, the file renamed) when that name is free there, else the
+// name itself in lower case.
+TEST_F(dosfiletest, newnamesofanaliasform) {
+  c.file("long name.txt", "long");
+  ASSERT_EQ(symlink("/nowhere", (c / "sub/long name.txt").c_str()), 0);  // taken, not listed
+  int in = -1, out = -1;
+  ASSERT_EQ(dosopen("C:\\LONGNA~1.TXT", 0, &in), 0);
+  ASSERT_EQ(doscreate("C:\\EMPTY\\LONGNA~1.TXT", 0, &out), 0);  // a copy
+  EXPECT_EQ(dosclose(out), 0);
+  ASSERT_EQ(doscreate("C:\\SUB\\LONGNA~1.TXT", 0, &out), 0);  // its long name is taken there
+  EXPECT_EQ(dosclose(out), 0);
+  EXPECT_EQ(dosclose(in), 0);
+  EXPECT_TRUE(c.exists("empty/long name.txt"));
+  EXPECT_TRUE(c.exists("sub/longna~1.txt"));
+  ASSERT_EQ(doscreate("C:\\NEW~7.TXT", 0, &out), 0);  // nothing it stands for
+  EXPECT_EQ(dosclose(out), 0);
+  EXPECT_TRUE(c.exists("new~7.txt"));
+  EXPECT_EQ(dosmove("C:\\LONGNA~1.TXT", "D:\\X\\LONGNA~1.TXT"), 0);
+  EXPECT_TRUE(d.exists("x/long name.txt"));
+  dosnewturn();  // every table read again: the names made stay
+  char name[DOSPATHMAX];
+  for (const char *made : {"C:\\EMPTY\\LONGNA~1.TXT", "C:\\NEW~7.TXT", "D:\\X\\LONGNA~1.TXT"}) {
+    int attr;
+    EXPECT_EQ(dosgetattr(made, &attr), 0) << made;
+    EXPECT_EQ(dostruename(made, name), 0);
+    EXPECT_STREQ(name, made);
+  }
+}
+
 TEST_F(dosfiletest, renamedcurrentdirectoryfollows) {
   c.dir("sub/deep");
   ASSERT_EQ(doschdir("C:\\SUB\\DEEP"), 0);

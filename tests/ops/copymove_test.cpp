@@ -224,6 +224,36 @@ TEST(move, samedriverenames) {
   EXPECT_EQ(filelist.count, 4);
 }
 
+// A file known by an alias keeps its host name when copied or moved to
+// another directory or drive, and is listed there under the same alias.
+TEST(copy, longnameskeptelsewhere) {
+  for (bool otherfs : {false, true}) {
+    hostdir d;
+    if (otherfs && mount("tmpfs", d.path.c_str(), "tmpfs", 0, "size=1m") != 0) continue;
+    zoltrun z;
+    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("my notes.txt", "notes");
+    z.c.dir("sub");
+    z.drives = "D=" + d.path;
+    z.start();
+    cursorto("MYNOTE~1.TXT");
+    scriptkey('c');
+    typedest("sub");
+    EXPECT_EQ(z.c.read("sub/my notes.txt"), "notes") << screendump();
+    scriptkey('m');
+    typedest("d:\\");
+    EXPECT_EQ(d.read("my notes.txt"), "notes") << otherfs << screendump();
+    EXPECT_FALSE(z.c.exists("my notes.txt"));
+    scriptkey('n');
+    scriptkey('d');
+    scriptkey(':');
+    scriptkey(KEYENTER);
+    EXPECT_TRUE(shows("MYNOTE~1 TXT")) << screendump();
+    scriptstop();
+    if (otherfs) umount2(d.path.c_str(), MNT_DETACH);
+  }
+}
+
 // To another drive letter: over the same host file system a rename (the
 // file keeps its inode, mode and date, and gains the archive bit a copy
 // would give it); over another one a copy and a delete. Either way the
