@@ -541,7 +541,8 @@ struct doscopyrun {
   off_t dataend = 0;             // with holes kept: the end of the data at the position
   unsigned got = 0, put = 0;     // bytes taken from the source, given to the destination
   unsigned step = DOSCOPYFIRST;  // bytes of the next request to the kernel
-  bool kernel = true;            // the kernel may copy: it has not stopped short yet
+  bool kernel = true;            // the kernel may copy: it has not failed nor given 0
+  bool probe = false;            // it copied less than asked: the end of the file?
   bool holes = false;            // the source has holes, and the destination keeps them
 };
 
@@ -551,12 +552,12 @@ static int64_t dosclockms() {
   return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-// True when the source looks sparse (fewer blocks than its size needs)
-// and the destination is written at or past its end, where a range
+// True when the source (si) looks sparse (fewer blocks than its size
+// needs) and the destination is written at or past its end, where a range
 // skipped reads as zeros: then the copy keeps the source's holes.
-static bool doscopyholes(int in, int out) {
-  struct stat si, so;
-  if (fstat(in, &si) != 0 || (uint64_t)si.st_blocks * 512 >= (uint64_t)si.st_size) return false;
+static bool doscopyholes(const struct stat &si, int out) {
+  struct stat so;
+  if ((uint64_t)si.st_blocks * 512 >= (uint64_t)si.st_size) return false;
   return fstat(out, &so) == 0 && lseek(out, 0, SEEK_CUR) >= so.st_size;
 }
 
@@ -605,7 +606,8 @@ static int doscopyskip(doscopyrun *c, unsigned n) {
 
 // Copies up to want bytes in the kernel; returns how many, 0 when it
 // copied none: the end of the file, a host that cannot copy between these
-// files, or a failure, which the buffer then tells apart.
+// files, or a failure, which the buffer then tells apart. Fewer than
+// asked most often mean the end: the next step reads to see (c->probe).
 static unsigned doscopykernel(doscopyrun *c, unsigned want) {
   for (;;) {
     int64_t start = dosclockms();
@@ -615,6 +617,7 @@ static unsigned doscopykernel(doscopyrun *c, unsigned want) {
       c->kernel = false;
       return 0;
     }
+    c->probe = (unsigned)n < std::min(want, c->step);
     int64_t ms = dosclockms() - start;
     if (ms < DOSCOPYFAST_MS && c->step < DOSCOPYMOST) c->step *= 2;
     if (ms > DOSCOPYSLOW_MS && c->step > DOSCOPYLEAST) c->step /= 2;
@@ -646,8 +649,9 @@ static int doscopystep(doscopyrun *c, unsigned want, int *err) {
     if (c->holes && c->dataend == c->at) return COPYEND;
     if (c->holes) want = (unsigned)std::min<off_t>(c->dataend - c->at, want);
   }
-  unsigned n = c->kernel ? doscopykernel(c, want) : 0;
-  if (n == 0) return doscopybuffer(c, want, err);
+  unsigned n = c->kernel && !c->probe ? doscopykernel(c, want) : 0;
+  c->probe = false;
+  if (n == 0) return doscopybuffer(c, want, err);  // which also finds the end
   c->at += n;
   c->got += n;
   c->put += n;
@@ -667,7 +671,11 @@ int doscopy(int in, int out, unsigned len, void *buf, unsigned size, unsigned *g
   c.buf = (char *)buf;
   c.size = size;
   c.at = lseek(c.in, 0, SEEK_CUR);
-  c.holes = doscopyholes(c.in, c.out);
+  struct stat st;
+  if (fstat(c.in, &st) == 0) {
+    c.holes = doscopyholes(st, c.out);
+    if (st.st_size - c.at > DOSCOPYFIRST) posix_fadvise(c.in, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
   int how = COPYON, err = 0;
   while (how == COPYON && c.got < len) {
     fetick();
