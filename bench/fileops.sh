@@ -28,7 +28,7 @@ bench="$top/build/bench/bench_fileops"
 echo "$(cp --version | head -1); $(uname -sr)"
 
 echo
-echo "== $(stat -f -c %T "$where") ($where)"
+echo "== $(findmnt -n -o FSTYPE -T "$where" 2>/dev/null || stat -f -c %T "$where") ($where)"
 "$bench" "$runs" "$where/zoltfileops" $word
 
 # The same on a file system image of fstype, mounted through a loop device.

@@ -649,8 +649,9 @@ static int doscopystep(doscopyrun *c, unsigned want, int *err) {
     if (c->holes && c->dataend == c->at) return COPYEND;
     if (c->holes) want = (unsigned)std::min<off_t>(c->dataend - c->at, want);
   }
-  unsigned n = c->kernel && !c->probe ? doscopykernel(c, want) : 0;
+  bool probe = c->probe;
   c->probe = false;
+  unsigned n = c->kernel && !probe ? doscopykernel(c, want) : 0;
   if (n == 0) return doscopybuffer(c, want, err);  // which also finds the end
   c->at += n;
   c->got += n;
