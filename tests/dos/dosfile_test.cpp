@@ -544,16 +544,18 @@ constexpr off_t GIB = 1LL << 30;
 
 // The copy service's cases run in a child process. As root the child gets
 // a mount namespace of its own with a tmpfs over C:\MNT (the other host
-// file system; it goes with the child) and then drops to an unprivileged
-// user who owns the fixture. A failure is printed where it happens and
+// file system) and one of 1 MiB over C:\SMALL (a disk that fills up), both
+// gone with the child, and then drops to an unprivileged user who owns
+// the fixture. A failure is printed where it happens and
 // fails the test through the child's exit status.
 class doscopytest : public ::testing::Test {
 protected:
   hostdir c;
-  bool othermounted = false;  // C:\MNT is another host file system
+  bool othermounted = false;  // C:\MNT and C:\SMALL are other host file systems
 
   void inchild(const std::function<void()> &body) {
     c.dir("mnt");
+    c.dir("small");
     fflush(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -572,7 +574,8 @@ protected:
     if (getuid() == 0) {
       othermounted = unshare(CLONE_NEWNS) == 0 &&
                      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                     mount("tmpfs", (c / "mnt").c_str(), "tmpfs", 0, "mode=0777") == 0;
+                     mount("tmpfs", (c / "mnt").c_str(), "tmpfs", 0, "mode=0777") == 0 &&
+                     mount("tmpfs", (c / "small").c_str(), "tmpfs", 0, "size=1m,mode=0777") == 0;
       for (auto &e : std::filesystem::recursive_directory_iterator(c.path))
         lchown(e.path().c_str(), NOBODY, NOBODY);
       lchown(c.path.c_str(), NOBODY, NOBODY);
@@ -582,6 +585,7 @@ protected:
       prctl(PR_SET_DUMPABLE, 1);  // the process's own /proc files stay its own
     }
     if (!othermounted) printf("no tmpfs could be mounted: one host file system only\n");
+    fflush(stdout);
     signal(SIGXFSZ, SIG_IGN);  // as the program: a file-size limit is a full disk
     pcconfig cfg;
     cfg.startdir = c.path;
@@ -754,10 +758,11 @@ TEST_F(dosfiletest, copyrefusals) {
   EXPECT_EQ(c.read("src.txt"), "source");
 }
 
-// A destination that fills up part-way (a file-size limit, the way a full
-// disk shows) gives fewer bytes than were taken, never a whole copy; a
-// source that shrinks or grows between pieces is copied as it is when
-// each piece is read.
+// A destination that fills up part-way, by a file-size limit or a disk
+// really full, in the kernel's copy and through the buffer, gives fewer
+// bytes than were taken, never a whole copy (a sparse file fits where its
+// data does); a source that shrinks or grows between pieces is copied as
+// it is when each piece is read.
 TEST_F(doscopytest, fulldiskandchangingsources) {
   inchild([this] {
     makesource(c / "big.dat", 3 * (1 << 20) + 17, false);
@@ -766,21 +771,44 @@ TEST_F(doscopytest, fulldiskandchangingsources) {
     struct rlimit old, small;
     getrlimit(RLIMIT_FSIZE, &old);
     small = {(rlim_t)LIMIT, old.rlim_max};
-    for (const std::string &place : places()) {
-      for (const char *src : {"BIG.DAT", "SPARSE.DAT"}) {
-        std::string where = src + std::string(" to ") + place;
-        int in, out;
-        ASSERT_EQ(dosopen(src, 0, &in), 0);
-        ASSERT_EQ(doscreate((place + "OUT.DAT").c_str(), 0, &out), 0);
-        setrlimit(RLIMIT_FSIZE, &small);
-        copytotals t = copyall(in, out, 1u << 30);
-        setrlimit(RLIMIT_FSIZE, &old);
-        EXPECT_EQ(t.err, 0) << where;
+    if (othermounted) makesource(c / "small/half.dat", 700 << 10, false);
+    const struct {
+      const char *from, *to;
+      bool limit;  // under the file-size limit; else the disk's own room
+      bool other;  // needs the other file systems
+      bool fits;
+    } rows[] = {
+        {"BIG.DAT", "OUT.DAT", true, false, false},
+        {"SPARSE.DAT", "OUT.DAT", true, false, false},  // a hole past the limit
+        {"BIG.DAT", "MNT\\OUT.DAT", true, true, false},
+        {"SPARSE.DAT", "MNT\\OUT.DAT", true, true, false},
+        {"BIG.DAT", "SMALL\\OUT.DAT", false, true, false},
+        {"SMALL\\HALF.DAT", "SMALL\\OUT.DAT", false, true, false},  // within one file system
+        {"SPARSE.DAT", "SMALL\\OUT.DAT", false, true, true},
+    };
+    for (auto &r : rows) {
+      if (r.other && !othermounted) continue;
+      std::string where = r.from + std::string(" to ") + r.to;
+      int in, out;
+      ASSERT_EQ(dosopen(r.from, 0, &in), 0) << where;
+      ASSERT_EQ(doscreate(r.to, 0, &out), 0) << where;
+      if (r.limit) setrlimit(RLIMIT_FSIZE, &small);
+      copytotals t = copyall(in, out, 1u << 30);
+      setrlimit(RLIMIT_FSIZE, &old);
+      EXPECT_EQ(t.err, 0) << where;
+      if (r.fits) {
+        EXPECT_EQ(t.put, t.got) << where;
+        EXPECT_EQ(t.got, (uint64_t)(5 * GIB + 7)) << where;
+      } else {
         EXPECT_LT(t.put, t.got) << where;
-        EXPECT_LE(t.put, (uint64_t)LIMIT) << where;
-        dosclose(in);
-        dosdiscard(out);
       }
+      if (r.limit) {
+        EXPECT_LE(t.put, (uint64_t)LIMIT) << where;
+      }
+      dosclose(in);
+      dosdiscard(out);
+    }
+    for (const std::string &place : places()) {
       // Shrinks after the first piece, then grows after the second.
       makesource(c / "moving.dat", 3 << 20, false);
       std::string first = c.read("moving.dat").substr(0, 1 << 20);
