@@ -528,14 +528,20 @@ constexpr unsigned DOSCOPYFIRST = 4u << 20;
 constexpr unsigned DOSCOPYLEAST = 1u << 20;
 constexpr unsigned DOSCOPYMOST = 1u << 30;
 constexpr int64_t DOSCOPYFAST_MS = 20, DOSCOPYSLOW_MS = 100;
+// Where the kernel cannot copy, doscopy reads and writes this many bytes
+// at a time through the source handle's own buffer (the caller's when
+// that cannot be had).
+constexpr unsigned DOSCOPYBUF = 256u << 10;
+static_assert(DOSCOPYBUF <= DOSIOBUF);
 
 enum { COPYON, COPYEND, COPYSHORT, COPYFAILED };  // how a step of doscopy ended
 
 // One doscopy at work: the host descriptors, the caller's buffer, where
 // the source stands and what has been copied.
 struct doscopyrun {
+  doshandle *src = nullptr;
   int in = -1, out = -1;
-  char *buf = nullptr;
+  char *buf = nullptr;           // the caller's buffer, or src's own
   unsigned size = 0;             // bytes in buf
   off_t at = 0;                  // the source's position
   off_t dataend = 0;             // with holes kept: the end of the data at the position
@@ -625,10 +631,14 @@ static unsigned doscopykernel(doscopyrun *c, unsigned want) {
   }
 }
 
-// Copies up to want bytes through the caller's buffer: COPYON, COPYEND at
+// Copies up to want bytes through a buffer: COPYON, COPYEND at
 // the end of the file, COPYSHORT when the destination took less than was
 // read, COPYFAILED when the host refused the read (its DOS error in *err).
 static int doscopybuffer(doscopyrun *c, unsigned want, int *err) {
+  if (c->buf != c->src->io && dosiobuffer(c->src)) {
+    c->buf = c->src->io;  // settled: it holds nothing
+    c->size = DOSCOPYBUF;
+  }
   ssize_t n;
   do n = read(c->in, c->buf, std::min(want, c->size));
   while (n < 0 && errno == EINTR);
@@ -667,6 +677,7 @@ int doscopy(int in, int out, unsigned len, void *buf, unsigned size, unsigned *g
   if (!dosiosettle(src)) return DOSEACCESS;
   if (!dosiosettle(dst)) return DOSEFULL;  // bytes kept to write were refused
   doscopyrun c;
+  c.src = src;
   c.in = src->fd;
   c.out = dst->fd;
   c.buf = (char *)buf;

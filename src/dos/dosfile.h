@@ -26,7 +26,8 @@ int dosdiscard(int handle);
 // position, as reads and writes in turn would: read-ahead and kept bytes
 // are settled first, and both positions move on. The host's kernel copies
 // where it can (a file system that shares blocks shares them), else the
-// bytes pass through buf (size bytes); a source's holes stay holes. *got:
+// bytes pass through the DOS world's buffer, or through buf (size bytes)
+// when memory is short; a source's holes stay holes. *got:
 // the bytes taken from in, fewer than len only at its end or on a failure;
 // *put: those given to out, fewer than *got when the disk is full or a
 // write failed. Returns 0; DOSEACCESS (or the host's error) when in could

@@ -98,9 +98,9 @@ int askoverwrite(const char *name, int attr, const char *question, const char *t
 }
 
 // The copy loop: source to destination by the DOS world's copy, a piece
-// at a time, through buf where the host cannot copy by itself. Returns 0,
-// 1 when a write fell short (or the written file could not be closed), 2
-// when the totals differ.
+// at a time; buf is its transfer area when it has no memory of its own.
+// Returns 0, 1 when a write fell short (or the written file could not be
+// closed), 2 when the totals differ.
 int copyloop(int in, int out, char *buf, int size, int64_t *copied) {
   int64_t totalread = 0, totalwritten = 0;
   for (;;) {
