@@ -536,8 +536,8 @@ static_assert(DOSCOPYBUF <= DOSIOBUF);
 
 enum { COPYON, COPYEND, COPYSHORT, COPYFAILED };  // how a step of doscopy ended
 
-// One doscopy at work: the host descriptors, the caller's buffer, where
-// the source stands and what has been copied.
+// One doscopy at work: the source handle and the host descriptors, the
+// buffer, where the source stands and what has been copied.
 struct doscopyrun {
   doshandle *src = nullptr;
   int in = -1, out = -1;
@@ -631,9 +631,9 @@ static unsigned doscopykernel(doscopyrun *c, unsigned want) {
   }
 }
 
-// Copies up to want bytes through a buffer: COPYON, COPYEND at
-// the end of the file, COPYSHORT when the destination took less than was
-// read, COPYFAILED when the host refused the read (its DOS error in *err).
+// Copies up to want bytes through a buffer: COPYON, COPYEND at the end of
+// the file, COPYSHORT when the destination took less than was read,
+// COPYFAILED when the host refused the read (its DOS error in *err).
 static int doscopybuffer(doscopyrun *c, unsigned want, int *err) {
   if (c->buf != c->src->io && dosiobuffer(c->src)) {
     c->buf = c->src->io;  // settled: it holds nothing

@@ -618,10 +618,10 @@ void makesource(const std::string &path, off_t size, bool sparse) {
 }
 
 // What a copy through the service gave: totals of got and put, the last
-// error, the calls it took.
+// error.
 struct copytotals {
   uint64_t got = 0, put = 0;
-  int err = 0, calls = 0;
+  int err = 0;
 };
 
 // Copies in to out a piece of piece bytes at a time until the source ends
@@ -632,7 +632,6 @@ copytotals copyall(int in, int out, unsigned piece) {
   for (;;) {
     unsigned got = 0, put = 0;
     t.err = doscopy(in, out, piece, buf, sizeof buf, &got, &put);
-    t.calls++;
     t.got += got;
     t.put += put;
     if (t.err || put < got || got < piece) return t;
@@ -665,7 +664,7 @@ TEST_F(doscopytest, wholefiles) {
         {"empty.dat", 0, false, 1u << 30},
         {"small.dat", 5, false, 1u << 30},
         {"odd.dat", 3 * (1 << 20) + 17, false, 1u << 30},
-        {"pieces.dat", 3 * (1 << 20) + 17, false, 1000000},  // pieces that end mid-buffer
+        {"pieces.dat", 3 * (1 << 20) + 17, false, 1000000},  // pieces that end mid-step
         {"sparse.dat", 5 * GIB + 7, true, 1u << 30},
     };
     for (auto &r : rows) {
