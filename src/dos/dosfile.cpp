@@ -262,17 +262,23 @@ int doscreate(const char *path, int attr, int *handle) {
   return DOSEACCESS;
 }
 
-// Writes all of buf to the host file; false on a failure (a full disk
-// among them).
-static bool dosiowrite(int fd, const char *buf, unsigned len) {
-  while (len > 0) {
-    ssize_t n = write(fd, buf, len);
+// Writes buf to the host file until it is all written or the host
+// refuses the rest (a full disk among the reasons); returns the bytes
+// written.
+static unsigned dosiowritesome(int fd, const char *buf, unsigned len) {
+  unsigned done = 0;
+  while (done < len) {
+    ssize_t n = write(fd, buf + done, len - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buf += n;
-    len -= (unsigned)n;
+    if (n <= 0) break;
+    done += (unsigned)n;
   }
-  return true;
+  return done;
+}
+
+// Writes all of buf to the host file; false on a failure.
+static bool dosiowrite(int fd, const char *buf, unsigned len) {
+  return dosiowritesome(fd, buf, len) == len;
 }
 
 // Passes bytes kept to write on to the host. False when they could not
@@ -529,6 +535,185 @@ int dosseek(int handle, long offset, int whence, long *pos) {
   if (at < 0) return DOSEFUNCTION;
   *pos = (long)at;
   return 0;
+}
+
+// doscopy asks the kernel for DOSCOPYFIRST bytes first, then for twice as
+// many after a request that took less than DOSCOPYFAST_MS and half as many
+// after one that took more than DOSCOPYSLOW_MS: a file system that shares
+// blocks copies a large file in a few requests, and a slow disk still
+// lets the front end show the screen several times a second.
+constexpr unsigned DOSCOPYFIRST = 4u << 20;
+constexpr unsigned DOSCOPYLEAST = 1u << 20;
+constexpr unsigned DOSCOPYMOST = 1u << 30;
+constexpr int64_t DOSCOPYFAST_MS = 20, DOSCOPYSLOW_MS = 100;
+// Where the kernel cannot copy, doscopy reads and writes this many bytes
+// at a time through the source handle's own buffer (the caller's when
+// that cannot be had).
+constexpr unsigned DOSCOPYBUF = 256u << 10;
+static_assert(DOSCOPYBUF <= DOSIOBUF);
+
+enum { COPYON, COPYEND, COPYSHORT, COPYFAILED };  // how a step of doscopy ended
+
+// One doscopy at work: the source handle and the host descriptors, the
+// buffer, where the source stands and what has been copied.
+struct doscopyrun {
+  doshandle *src = nullptr;
+  int in = -1, out = -1;
+  char *buf = nullptr;           // the caller's buffer, or src's own
+  unsigned size = 0;             // bytes in buf
+  off_t at = 0;                  // the source's position
+  off_t dataend = 0;             // with holes kept: the end of the data at the position
+  unsigned got = 0, put = 0;     // bytes taken from the source, given to the destination
+  unsigned step = DOSCOPYFIRST;  // bytes of the next request to the kernel
+  bool kernel = true;            // the kernel may copy: it has not failed nor given 0
+  bool probe = false;            // it copied less than asked: the end of the file?
+  bool holes = false;            // the source has holes, and the destination keeps them
+};
+
+static int64_t dosclockms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+// True when the source (si) looks sparse (fewer blocks than its size
+// needs) and the destination is written at or past its end, where a range
+// skipped reads as zeros: then the copy keeps the source's holes.
+static bool doscopyholes(const struct stat &si, int out) {
+  struct stat so;
+  if ((uint64_t)si.st_blocks * 512 >= (uint64_t)si.st_size) return false;
+  return fstat(out, &so) == 0 && lseek(out, 0, SEEK_CUR) >= so.st_size;
+}
+
+// With holes kept: how many bytes of hole lie at the source's position (0
+// when data does), and where the data after them ends (c->dataend: the
+// end of the file when only a hole is left). A host that cannot tell
+// holes from data has none.
+static off_t doscopyhole(doscopyrun *c) {
+  if (c->at < c->dataend) return 0;
+  off_t data = lseek(c->in, c->at, SEEK_DATA), end = -1;
+  struct stat st;
+  if (data >= 0) {
+    end = lseek(c->in, data, SEEK_HOLE);
+  } else if (errno == ENXIO && fstat(c->in, &st) == 0) {
+    data = end = std::max(c->at, st.st_size);  // a hole to the end, or the end itself
+  }
+  lseek(c->in, c->at, SEEK_SET);
+  if (data < 0 || end < data) {
+    c->holes = false;
+    return 0;
+  }
+  c->dataend = end;
+  return data - c->at;
+}
+
+// Keeps n bytes of hole: both positions move on and the destination grows
+// to its new position without a byte written. COPYSHORT when the host
+// refuses the size (a full disk, a file-size limit): the hole was taken
+// from the source but not given. A host that cannot grow a file so gets
+// the holes written as data.
+static int doscopyskip(doscopyrun *c, unsigned n) {
+  off_t outat = lseek(c->out, 0, SEEK_CUR);
+  bool grown = outat >= 0 && ftruncate(c->out, outat + n) == 0;
+  if (!grown && errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
+    c->holes = false;
+    return COPYON;
+  }
+  lseek(c->in, n, SEEK_CUR);
+  c->at += n;
+  c->got += n;
+  if (!grown) return COPYSHORT;
+  lseek(c->out, outat + n, SEEK_SET);
+  c->put += n;
+  return COPYON;
+}
+
+// Copies up to want bytes in the kernel; returns how many, 0 when it
+// copied none: the end of the file, a host that cannot copy between these
+// files, or a failure, which the buffer then tells apart. Fewer than
+// asked most often mean the end: the next step reads to see (c->probe).
+static unsigned doscopykernel(doscopyrun *c, unsigned want) {
+  for (;;) {
+    int64_t start = dosclockms();
+    ssize_t n = copy_file_range(c->in, nullptr, c->out, nullptr, std::min(want, c->step), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      c->kernel = false;
+      return 0;
+    }
+    c->probe = (unsigned)n < std::min(want, c->step);
+    int64_t ms = dosclockms() - start;
+    if (ms < DOSCOPYFAST_MS && c->step < DOSCOPYMOST) c->step *= 2;
+    if (ms > DOSCOPYSLOW_MS && c->step > DOSCOPYLEAST) c->step /= 2;
+    return (unsigned)n;
+  }
+}
+
+// Copies up to want bytes through a buffer: COPYON, COPYEND at the end of
+// the file, COPYSHORT when the destination took less than was read,
+// COPYFAILED when the host refused the read (its DOS error in *err).
+static int doscopybuffer(doscopyrun *c, unsigned want, int *err) {
+  if (c->buf != c->src->io && dosiobuffer(c->src)) {
+    c->buf = c->src->io;  // settled: it holds nothing
+    c->size = DOSCOPYBUF;
+  }
+  ssize_t n;
+  do n = read(c->in, c->buf, std::min(want, c->size));
+  while (n < 0 && errno == EINTR);
+  if (n < 0) *err = doshosterror(errno, DOSEACCESS);
+  if (n <= 0) return n < 0 ? COPYFAILED : COPYEND;
+  c->at += n;
+  c->got += (unsigned)n;
+  unsigned put = dosiowritesome(c->out, c->buf, (unsigned)n);
+  c->put += put;
+  return put < (unsigned)n ? COPYSHORT : COPYON;
+}
+
+// One step of doscopy: a hole kept, or data copied by the kernel or else
+// through the buffer.
+static int doscopystep(doscopyrun *c, unsigned want, int *err) {
+  if (c->holes) {
+    if (off_t hole = doscopyhole(c)) return doscopyskip(c, (unsigned)std::min<off_t>(hole, want));
+    if (c->holes && c->dataend == c->at) return COPYEND;
+    if (c->holes) want = (unsigned)std::min<off_t>(c->dataend - c->at, want);
+  }
+  bool probe = c->probe;
+  c->probe = false;
+  unsigned n = c->kernel && !probe ? doscopykernel(c, want) : 0;
+  if (n == 0) return doscopybuffer(c, want, err);  // which also finds the end
+  c->at += n;
+  c->got += n;
+  c->put += n;
+  return COPYON;
+}
+
+int doscopy(int in, int out, unsigned len, void *buf, unsigned size, unsigned *got, unsigned *put) {
+  *got = *put = 0;
+  doshandle *src = doshandleof(in), *dst = doshandleof(out);
+  if (!src || !dst || src->kind != HFILE || dst->kind != HFILE) return DOSEHANDLE;
+  if (src->access == 1 || dst->access == 0 || size == 0) return DOSEACCESS;
+  if (!dosiosettle(src)) return DOSEACCESS;
+  if (!dosiosettle(dst)) return DOSEFULL;  // bytes kept to write were refused
+  doscopyrun c;
+  c.src = src;
+  c.in = src->fd;
+  c.out = dst->fd;
+  c.buf = (char *)buf;
+  c.size = size;
+  c.at = lseek(c.in, 0, SEEK_CUR);
+  struct stat st;
+  if (fstat(c.in, &st) == 0) {
+    c.holes = doscopyholes(st, c.out);
+    if (st.st_size - c.at > DOSCOPYFIRST) posix_fadvise(c.in, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+  int how = COPYON, err = 0;
+  while (how == COPYON && c.got < len) {
+    fetick();
+    how = doscopystep(&c, len - c.got, &err);
+  }
+  *got = c.got;
+  *put = c.put;
+  return how == COPYFAILED ? err : 0;
 }
 
 int dosgetftime(int handle, unsigned *time, unsigned *date) {

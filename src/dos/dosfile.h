@@ -22,6 +22,20 @@ int dosclose(int handle);  // 3Eh: a date set by 5701h takes effect
 // old file of that name stays as it was. A service of this DOS's own, for
 // a copy that failed part-way.
 int dosdiscard(int handle);
+// Copies up to len bytes from handle in to handle out, each from its own
+// position, as reads and writes in turn would: read-ahead and kept bytes
+// are settled first, and both positions move on. The host's kernel copies
+// where it can (a file system that shares blocks shares them), else the
+// bytes pass through the DOS world's buffer, or through buf (size bytes)
+// when memory is short; a source's holes stay holes. *got:
+// the bytes taken from in, fewer than len only at its end or on a failure;
+// *put: those given to out, fewer than *got when the disk is full or a
+// write failed. Returns 0; DOSEACCESS (or the host's error) when in could
+// not be read on, *got telling how far it was; DOSEFULL when bytes kept
+// for out were refused. A service of this DOS's own, for the copy
+// command, which calls it a piece at a time; the front end gets its ticks
+// meanwhile.
+int doscopy(int in, int out, unsigned len, void *buf, unsigned size, unsigned *got, unsigned *put);
 int dosread(int handle, void *buf, unsigned len, unsigned *got);         // 3Fh
 int doswrite(int handle, const void *buf, unsigned len, unsigned *put);  // 40h
 int dosseek(int handle, long offset, int whence, long *pos);  // 42h: 0 start, 1 here, 2 end

@@ -29,9 +29,10 @@
 
 namespace {
 
-constexpr int COPYBUFMAX = 31744;  // the largest copy buffer asked for
-constexpr int COPYBUFMIN = 1024;   // a copy needs at least this much
-constexpr int PATHBUF = 160;       // a full path or pattern with room to spare
+constexpr int COPYBUFMAX = 31744;         // the largest copy buffer asked for
+constexpr int COPYBUFMIN = 1024;          // a copy needs at least this much
+constexpr int PATHBUF = 160;              // a full path or pattern with room to spare
+constexpr unsigned COPYPIECE = 1u << 30;  // bytes asked of the DOS world's copy at once
 
 char copyrecall[INBOXMAX + 1];  // the last destination of a copy, offered by F3
 char moverecall[INBOXMAX + 1];  // the last destination of a move
@@ -96,20 +97,21 @@ int askoverwrite(const char *name, int attr, const char *question, const char *t
   return msgbox(5, msgboxfit(line1), tagmode ? tagged : question) == 1;
 }
 
-// The copy loop: source to destination through buf. Returns 0, 1 when a
-// write fell short (or the written file could not be closed), 2 when the
-// totals differ.
+// The copy loop: source to destination by the DOS world's copy, a piece
+// at a time; buf is its transfer area when it has no memory of its own.
+// Returns 0, 1 when a write fell short (or the written file could not be
+// closed), 2 when the totals differ.
 int copyloop(int in, int out, char *buf, int size, int64_t *copied) {
   int64_t totalread = 0, totalwritten = 0;
   for (;;) {
     unsigned got = 0, put = 0;
-    int err = dosread(in, buf, (unsigned)size, &got);
+    int err = doscopy(in, out, COPYPIECE, buf, (unsigned)size, &got, &put);
+    if (err == DOSEFULL) return 1;
     totalread += err ? -1 : got;
-    if (err || got == 0) break;
-    doswrite(out, buf, got, &put);
+    if (err) break;
     totalwritten += put;
     if (put < got) return 1;
-    if (got < (unsigned)size) break;
+    if (got < COPYPIECE) break;
   }
   *copied = totalwritten;
   return totalwritten == totalread ? 0 : 2;

@@ -1,5 +1,7 @@
 // DOS file services: handles, console, files, directories, attributes,
-// dates and disk figures over a temporary drive C: (and D: beside it).
+// dates and disk figures over a temporary drive C: (and D: beside it); the
+// copy between handles, also onto another host file system and a full
+// disk.
 #include "dos/dosattr.h"
 #include "dos/doserror.h"
 #include "dos/dosfile.h"
@@ -12,14 +14,20 @@
 #include "support/screentext.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -582,4 +590,340 @@ TEST_F(dosfiletest, createdfilestaketheirplaceatclose) {
     EXPECT_EQ(c.read("ro.txt"), r.after) << r.how;
     EXPECT_EQ(dotfiles(), 0) << r.how;
   }
+}
+
+namespace {
+
+constexpr uid_t NOBODY = 65534;      // the unprivileged user the copy cases run as
+constexpr unsigned COPYBUF = 31744;  // the copy command's buffer
+constexpr off_t GIB = 1LL << 30;
+
+// The copy service's cases run in a child process. As root the child gets
+// a mount namespace of its own with a tmpfs over C:\MNT (the other host
+// file system) and one of 1 MiB over C:\SMALL (a disk that fills up), both
+// gone with the child, and then drops to an unprivileged user who owns
+// the fixture. A failure is printed where it happens and
+// fails the test through the child's exit status.
+class doscopytest : public ::testing::Test {
+protected:
+  hostdir c;
+  bool othermounted = false;  // C:\MNT and C:\SMALL are other host file systems
+
+  void inchild(const std::function<void()> &body) {
+    c.dir("mnt");
+    c.dir("small");
+    fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      childsetup();
+      body();
+      dosfilereset();
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's failures are above";
+  }
+
+  void childsetup() {
+    if (getuid() == 0) {
+      othermounted = unshare(CLONE_NEWNS) == 0 &&
+                     mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                     mount("tmpfs", (c / "mnt").c_str(), "tmpfs", 0, "mode=0777") == 0 &&
+                     mount("tmpfs", (c / "small").c_str(), "tmpfs", 0, "size=1m,mode=0777") == 0;
+      for (auto &e : std::filesystem::recursive_directory_iterator(c.path))
+        lchown(e.path().c_str(), NOBODY, NOBODY);
+      lchown(c.path.c_str(), NOBODY, NOBODY);
+      if (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+          setresuid(NOBODY, NOBODY, NOBODY) != 0)
+        _exit(2);
+      prctl(PR_SET_DUMPABLE, 1);  // the process's own /proc files stay its own
+    }
+    if (!othermounted) printf("no tmpfs could be mounted: one host file system only\n");
+    fflush(stdout);
+    signal(SIGXFSZ, SIG_IGN);  // as the program: a file-size limit is a full disk
+    pcconfig cfg;
+    cfg.startdir = c.path;
+    cfg.drives = "P=/proc/self";
+    pcreset(cfg);
+  }
+
+  // The destination directories: on C:'s host file system, and on the
+  // other one when it could be mounted.
+  std::vector<std::string> places() const {
+    return othermounted ? std::vector<std::string>{"", "MNT\\"} : std::vector<std::string>{""};
+  }
+};
+
+// A source file of size bytes: pseudo-random bytes, or with sparse set a
+// hole with a few bytes of data at its start, past 4 GiB and at its end.
+void makesource(const std::string &path, off_t size, bool sparse) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << path;
+  if (sparse) {
+    ASSERT_EQ(pwrite(fd, "head", 4, 0), 4);
+    ASSERT_EQ(pwrite(fd, "middle", 6, 4 * GIB + 12345), 6);
+    ASSERT_EQ(pwrite(fd, "tail", 4, size - 4), 4);
+  } else {
+    std::string data((size_t)size, 0);
+    for (size_t i = 0; i < data.size(); i++) data[i] = (char)((i * 2654435761u) >> 13);
+    ASSERT_EQ(write(fd, data.data(), data.size()), (ssize_t)data.size());
+  }
+  close(fd);
+  dosnewturn();  // made behind the DOS world's back, as while the program waits
+}
+
+// What a copy through the service gave: totals of got and put, the last
+// error.
+struct copytotals {
+  uint64_t got = 0, put = 0;
+  int err = 0;
+};
+
+// Copies in to out a piece of piece bytes at a time until the source ends
+// or a piece falls short, as the copy command does.
+copytotals copyall(int in, int out, unsigned piece) {
+  static char buf[COPYBUF];
+  copytotals t;
+  for (;;) {
+    unsigned got = 0, put = 0;
+    t.err = doscopy(in, out, piece, buf, sizeof buf, &got, &put);
+    t.got += got;
+    t.put += put;
+    if (t.err || put < got || got < piece) return t;
+  }
+}
+
+// The bytes at off in a host file.
+std::string bytesat(const std::string &path, off_t off, size_t n) {
+  std::string s(n, 0);
+  int fd = open(path.c_str(), O_RDONLY);
+  ssize_t got = fd >= 0 ? pread(fd, s.data(), n, off) : -1;
+  if (fd >= 0) close(fd);
+  s.resize(got > 0 ? (size_t)got : 0);
+  return s;
+}
+
+}  // namespace
+
+// Whole files to a file on the same and on another host file system, in
+// pieces of different sizes: every byte arrives, the counts and both
+// positions agree, and a sparse file past 4 GiB keeps its holes.
+TEST_F(doscopytest, wholefiles) {
+  inchild([this] {
+    const struct {
+      const char *name;
+      off_t size;
+      bool sparse;
+      unsigned piece;
+    } rows[] = {
+        {"empty.dat", 0, false, 1u << 30},
+        {"small.dat", 5, false, 1u << 30},
+        {"odd.dat", 3 * (1 << 20) + 17, false, 1u << 30},
+        {"pieces.dat", 3 * (1 << 20) + 17, false, 1000000},  // pieces that end mid-step
+        {"sparse.dat", 5 * GIB + 7, true, 1u << 30},
+    };
+    for (auto &r : rows) {
+      makesource(c / r.name, r.size, r.sparse);
+      for (const std::string &place : places()) {
+        std::string dest = place + "OUT.DAT", where = r.name + std::string(" to ") + dest;
+        int in, out;
+        ASSERT_EQ(dosopen(r.name, 0, &in), 0) << where;
+        ASSERT_EQ(doscreate(dest.c_str(), 0, &out), 0) << where;
+        copytotals t = copyall(in, out, r.piece);
+        EXPECT_EQ(t.err, 0) << where;
+        EXPECT_EQ(t.got, (uint64_t)r.size) << where;
+        EXPECT_EQ(t.put, (uint64_t)r.size) << where;
+        long inpos = -1, outpos = -1;
+        dosseek(in, 0, 1, &inpos);
+        dosseek(out, 0, 1, &outpos);
+        EXPECT_EQ(inpos, r.size) << where;
+        EXPECT_EQ(outpos, r.size) << where;
+        EXPECT_EQ(dosclose(in), 0);
+        ASSERT_EQ(dosclose(out), 0) << where;
+        std::string rel = place.empty() ? "out.dat" : "mnt/out.dat", copy = c / rel;
+        struct stat st;
+        ASSERT_EQ(stat(copy.c_str(), &st), 0) << where;
+        EXPECT_EQ(st.st_size, r.size) << where;
+        if (r.sparse) {
+          EXPECT_LT(st.st_blocks * 512, 1 << 20) << where << ": the holes were written";
+          EXPECT_EQ(bytesat(copy, 0, 4), "head") << where;
+          EXPECT_EQ(bytesat(copy, 4 * GIB + 12345, 6), "middle") << where;
+          EXPECT_EQ(bytesat(copy, r.size - 4, 4), "tail") << where;
+          EXPECT_EQ(bytesat(copy, 3 * GIB, 4), std::string(4, 0)) << where;
+        } else {
+          EXPECT_TRUE(c.read(rel) == c.read(r.name)) << where;
+        }
+        ASSERT_EQ(dosdelete(dest.c_str()), 0);
+      }
+      std::filesystem::remove(c / r.name);
+    }
+  });
+}
+
+// Each handle's own position, bytes read ahead and bytes kept to write:
+// the copy starts where the program's reads and writes left off.
+TEST_F(dosfiletest, copyfrompositions) {
+  c.file("src.txt", "0123456789abcdefghij");
+  int in, out;
+  unsigned n, got, put;
+  char buf[COPYBUF], four[4];
+  ASSERT_EQ(dosopen("SRC.TXT", 0, &in), 0);
+  ASSERT_EQ(dosread(in, four, 4, &n), 0);  // the rest of the file is read ahead
+  ASSERT_EQ(doscreate("DST.TXT", 0, &out), 0);
+  ASSERT_EQ(doswrite(out, "<<", 2, &n), 0);  // kept to be written
+  EXPECT_EQ(doscopy(in, out, 6, buf, sizeof buf, &got, &put), 0);
+  EXPECT_EQ(got, 6u);
+  EXPECT_EQ(put, 6u);
+  ASSERT_EQ(dosread(in, four, 4, &n), 0);  // reads go on after the copy
+  EXPECT_EQ(std::string(four, n), "abcd");
+  ASSERT_EQ(doswrite(out, ">>", 2, &n), 0);
+  EXPECT_EQ(doscopy(in, out, 100, buf, sizeof buf, &got, &put), 0);
+  EXPECT_EQ(got, 6u);  // the end of the file
+  EXPECT_EQ(dosclose(in), 0);
+  EXPECT_EQ(dosclose(out), 0);
+  EXPECT_EQ(c.read("dst.txt"), "<<456789>>efghij");
+}
+
+// Handles the copy cannot use: nothing is read, nothing written.
+TEST_F(dosfiletest, copyrefusals) {
+  c.file("src.txt", "source");
+  int rd, wr, made;
+  unsigned got = 9, put = 9;
+  char buf[64];
+  ASSERT_EQ(dosopen("SRC.TXT", 0, &rd), 0);
+  ASSERT_EQ(dosopen("SRC.TXT", 1, &wr), 0);
+  ASSERT_EQ(doscreate("DST.TXT", 0, &made), 0);
+  const struct {
+    int in, out, err;
+  } rows[] = {
+      {wr, made, DOSEACCESS},        // a source open for writing only
+      {rd, rd, DOSEACCESS},          // a destination open for reading only
+      {DOSSTDIN, made, DOSEHANDLE},  // the console
+      {rd, 19, DOSEHANDLE},          // a handle not open
+      {rd, DOSSTDPRN, DOSEHANDLE},   // the printer
+  };
+  for (auto &r : rows) {
+    EXPECT_EQ(doscopy(r.in, r.out, 100, buf, sizeof buf, &got, &put), r.err)
+        << r.in << " " << r.out;
+    EXPECT_EQ(got + put, 0u);
+  }
+  EXPECT_EQ(dosclose(made), 0);
+  EXPECT_EQ(c.read("dst.txt"), "");
+  EXPECT_EQ(c.read("src.txt"), "source");
+}
+
+// A destination that fills up part-way, by a file-size limit or a disk
+// really full, in the kernel's copy and through the buffer, gives fewer
+// bytes than were taken, never a whole copy (a sparse file fits where its
+// data does); a source that shrinks or grows between pieces is copied as
+// it is when each piece is read.
+TEST_F(doscopytest, fulldiskandchangingsources) {
+  inchild([this] {
+    makesource(c / "big.dat", 3 * (1 << 20) + 17, false);
+    makesource(c / "sparse.dat", 5 * GIB + 7, true);
+    const off_t LIMIT = (1 << 20) + 1000;
+    struct rlimit old, small;
+    getrlimit(RLIMIT_FSIZE, &old);
+    small = {(rlim_t)LIMIT, old.rlim_max};
+    if (othermounted) makesource(c / "small/half.dat", 700 << 10, false);
+    const struct {
+      const char *from, *to;
+      bool limit;  // under the file-size limit; else the disk's own room
+      bool other;  // needs the other file systems
+      bool fits;
+    } rows[] = {
+        {"BIG.DAT", "OUT.DAT", true, false, false},
+        {"SPARSE.DAT", "OUT.DAT", true, false, false},  // a hole past the limit
+        {"BIG.DAT", "MNT\\OUT.DAT", true, true, false},
+        {"SPARSE.DAT", "MNT\\OUT.DAT", true, true, false},
+        {"BIG.DAT", "SMALL\\OUT.DAT", false, true, false},
+        {"SMALL\\HALF.DAT", "SMALL\\OUT.DAT", false, true, false},  // within one file system
+        {"SPARSE.DAT", "SMALL\\OUT.DAT", false, true, true},
+    };
+    for (auto &r : rows) {
+      if (r.other && !othermounted) continue;
+      std::string where = r.from + std::string(" to ") + r.to;
+      int in, out;
+      ASSERT_EQ(dosopen(r.from, 0, &in), 0) << where;
+      ASSERT_EQ(doscreate(r.to, 0, &out), 0) << where;
+      if (r.limit) setrlimit(RLIMIT_FSIZE, &small);
+      copytotals t = copyall(in, out, 1u << 30);
+      setrlimit(RLIMIT_FSIZE, &old);
+      EXPECT_EQ(t.err, 0) << where;
+      if (r.fits) {
+        EXPECT_EQ(t.put, t.got) << where;
+        EXPECT_EQ(t.got, (uint64_t)(5 * GIB + 7)) << where;
+      } else {
+        EXPECT_LT(t.put, t.got) << where;
+      }
+      if (r.limit) {
+        EXPECT_LE(t.put, (uint64_t)LIMIT) << where;
+      }
+      dosclose(in);
+      dosdiscard(out);
+    }
+    for (const std::string &place : places()) {
+      // Shrinks after the first piece, then grows after the second.
+      makesource(c / "moving.dat", 3 << 20, false);
+      std::string first = c.read("moving.dat").substr(0, 1 << 20);
+      int in, out;
+      static char buf[COPYBUF];
+      unsigned got, put;
+      ASSERT_EQ(dosopen("MOVING.DAT", 0, &in), 0);
+      ASSERT_EQ(doscreate((place + "OUT.DAT").c_str(), 0, &out), 0);
+      EXPECT_EQ(doscopy(in, out, 1 << 20, buf, sizeof buf, &got, &put), 0);
+      EXPECT_EQ(got, 1u << 20);
+      ASSERT_EQ(truncate((c / "moving.dat").c_str(), (1 << 20) + 100), 0);
+      EXPECT_EQ(doscopy(in, out, 1 << 20, buf, sizeof buf, &got, &put), 0);
+      EXPECT_EQ(got, 100u) << place;
+      EXPECT_EQ(put, 100u) << place;
+      FILE *f = fopen((c / "moving.dat").c_str(), "a");
+      fputs("grown", f);
+      fclose(f);
+      EXPECT_EQ(doscopy(in, out, 1 << 20, buf, sizeof buf, &got, &put), 0);
+      EXPECT_EQ(got, 5u) << place;
+      EXPECT_EQ(doscopy(in, out, 1 << 20, buf, sizeof buf, &got, &put), 0);
+      EXPECT_EQ(got, 0u) << place;
+      dosclose(in);
+      ASSERT_EQ(dosclose(out), 0);
+      std::string copy = c.read(place.empty() ? "out.dat" : "mnt/out.dat");
+      EXPECT_TRUE(copy == c.read("moving.dat")) << place << ": " << copy.size() << " bytes";
+      EXPECT_TRUE(copy.substr(0, 1 << 20) == first) << place;
+      dosdelete((place + "OUT.DAT").c_str());
+    }
+  });
+}
+
+// Host files the kernel will not copy from: a /proc file whose size says
+// 0 although it has contents (the buffer finds them) and one whose every
+// read fails.
+TEST_F(doscopytest, procfiles) {
+  inchild([] {
+    int in, out;
+    static char buf[COPYBUF];
+    ASSERT_EQ(dosopen("P:\\STATUS", 0, &in), 0);
+    ASSERT_EQ(doscreate("C:\\STATUS.TXT", 0, &out), 0);
+    copytotals t = copyall(in, out, 1u << 30);
+    EXPECT_EQ(t.err, 0);
+    EXPECT_GT(t.got, 0u);
+    EXPECT_EQ(t.put, t.got);
+    dosclose(in);
+    ASSERT_EQ(dosclose(out), 0);
+    std::string text(64, 0);
+    unsigned n = 0;
+    ASSERT_EQ(dosopen("C:\\STATUS.TXT", 0, &in), 0);
+    dosread(in, text.data(), 64, &n);
+    dosclose(in);
+    EXPECT_EQ(text.substr(0, 5), "Name:");
+
+    unsigned got = 9, put = 9;
+    ASSERT_EQ(dosopen("P:\\MEM", 0, &in), 0);  // address 0 is never mapped
+    ASSERT_EQ(doscreate("C:\\MEM.DAT", 0, &out), 0);
+    EXPECT_EQ(doscopy(in, out, 1u << 30, buf, sizeof buf, &got, &put), DOSEACCESS);
+    EXPECT_EQ(got, 0u);
+    dosclose(in);
+    dosdiscard(out);
+  });
 }

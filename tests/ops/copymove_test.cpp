@@ -10,6 +10,7 @@
 #include "support/zoltrun.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -377,4 +378,32 @@ TEST(copy, vanishedsourceandlockeddestination) {
     scriptkey(KEYENTER);
     chmod((f.z.c / "sub").c_str(), 0755);
   }
+}
+
+// A file past 4 GiB, sparse: every byte counted (no "sizes didn't match"),
+// the date kept, and the copy as sparse as its source.
+TEST(copy, sparsepast4gib) {
+  fixture f;
+  const off_t size = (5LL << 30) + 7;
+  int fd = open((f.z.c / "huge.dat").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, "middle", 6, (4LL << 30) + 12345), 6);
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  close(fd);
+  stamp(f.z.c / "huge.dat");
+  scriptkey('u');
+  cursorto("HUGE.DAT");
+  scriptkey('c');
+  typedest("sub");
+  EXPECT_FALSE(shows("aborted")) << screendump();
+  struct stat st;
+  ASSERT_EQ(stat((f.z.c / "sub/huge.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, size);
+  EXPECT_LT(st.st_blocks * 512, 1 << 20);
+  EXPECT_EQ(st.st_mtime % 60, 0);  // the date to the minute, as every copy
+  std::string middle(6, 0);
+  fd = open((f.z.c / "sub/huge.dat").c_str(), O_RDONLY);
+  EXPECT_EQ(pread(fd, middle.data(), 6, (4LL << 30) + 12345), 6);
+  close(fd);
+  EXPECT_EQ(middle, "middle");
 }
