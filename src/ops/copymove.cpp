@@ -37,6 +37,15 @@ constexpr unsigned COPYPIECE = 1u << 30;  // bytes asked of the DOS world's copy
 char copyrecall[INBOXMAX + 1];  // the last destination of a copy, offered by F3
 char moverecall[INBOXMAX + 1];  // the last destination of a move
 
+// What the destination text names, looked up once for all the files of a
+// copy or move (the command itself never changes it): the text and its
+// search result, the attributes or -1 for nothing there.
+struct destlookup {
+  bool on;  // within a copy or move command
+  char text[PATHBUF];
+  int attr;
+} destseen;
+
 void upper(char *text) {
   for (; *text; text++) *text = (char)toupper((unsigned char)*text);
 }
@@ -156,10 +165,20 @@ int destfor(const char *name, const char *dest, char *out) {
   snprintf(text, sizeof text, "%s", dest);
   n = strlen(text);
   if (n > 1 && text[n - 1] == '\\') text[n - 1] = 0;
-  findrecord rec;
-  if (!haswild(text) && findfirst(text, 0xFF, &rec) == 0) {
-    if (rec.attr & 0x08) return 2;
-    if (rec.attr & 0x10) {
+  int attr = -1;
+  if (destseen.on && !strcmp(destseen.text, text)) {
+    attr = destseen.attr;
+  } else if (!haswild(text)) {
+    findrecord rec;
+    attr = findfirst(text, 0xFF, &rec) == 0 ? rec.attr : -1;
+    if (destseen.on) {
+      snprintf(destseen.text, sizeof destseen.text, "%s", text);
+      destseen.attr = attr;
+    }
+  }
+  if (attr >= 0) {
+    if (attr & 0x08) return 2;
+    if (attr & 0x10) {
       snprintf(out, PATHBUF, "%.140s\\%.12s", text, name);
       return 0;
     }
@@ -212,10 +231,11 @@ int copyone(int index, const char *source, char *dest) {
   char built[PATHBUF];
   if (destname(dest, source, built) != 0) return 1;
   snprintf(dest, PATHBUF, "%s", built);
-  if (samefile(built, source) || samehostfile(built, source)) return 0;
   findrecord rec;
+  bool exists = findfirst(built, 0xFF, &rec) == 0;
+  if (exists && (samefile(built, source) || samehostfile(built, source))) return 0;
   int oldattr = -1;  // the attributes of the file replaced, given back when the copy fails
-  if (findfirst(built, 0xFF, &rec) == 0) {
+  if (exists) {
     if (!askoverwrite(built, rec.attr, "Shall I overwrite it (Y/N)?",
                       "Shall I overwrite it (Y/N/G)?"))
       return 0;
@@ -261,7 +281,7 @@ int copyone(int index, const char *source, char *dest) {
     msgbox(2, line, "data to the destination file.  You may have run out of room.");
     return 1;
   }
-  setattributes(built, f->attr | 0x20);
+  if ((f->attr | 0x20) != 0x20) setattributes(built, f->attr | 0x20);  // made with the archive bit
   if (built[1] != ':' || built[0] == 'A' + curdrive) diskspend(copied);
   return 0;
 }
@@ -271,10 +291,11 @@ int moveone(int index, const char *source, char *dest) {
   char built[PATHBUF];
   if (destname(dest, source, built) != 0) return 1;
   snprintf(dest, PATHBUF, "%s", built);
-  if (samefile(built, source)) return 1;
-  if (tagmode) progress(2, f->name, nullptr);
   findrecord rec;
-  if (findfirst(built, 0xFF, &rec) == 0) {
+  bool exists = findfirst(built, 0xFF, &rec) == 0;
+  if (exists && samefile(built, source)) return 1;
+  if (tagmode) progress(2, f->name, nullptr);
+  if (exists) {
     if (!askoverwrite(built, rec.attr, "Shall I move this version anyway (Y/N)",
                       "Shall I move this version anyway (Y/N/G)?"))
       return 1;
@@ -367,6 +388,7 @@ void pullback() {
 // In tag mode: every tagged file but directories and the label.
 void copymovetagged(int copy, const char *dest) {
   bool here = false;
+  destseen = {true, "", -1};
   filewalkbegin();  // an entry moved away leaves a hole until the walk ends
   for (int i = 0; i < filelist.count; i++) {
     const fileinfo *f = filelist.entry[i];
@@ -380,6 +402,7 @@ void copymovetagged(int copy, const char *dest) {
     if (here) refreshfile(name83(built), -1, 0);
   }
   filewalkend();
+  destseen.on = false;
   if (here) sortfiles(0);
 }
 
