@@ -47,18 +47,22 @@ struct doshandle {
   int access = 2;               // 0 read, 1 write, 2 both
   bool timeset = false;         // 5701h gave a date to apply at close
   unsigned date = 0, time = 0;  // that packed date and time
+  time_t when = 0;              // ... as the host's time
   // The host sees large reads and writes: io holds bytes read ahead (iopos
   // the next one the program gets, iolen the end) or, when pending, bytes
   // written but not yet passed on (iolen of them).
   char *io = nullptr;
   unsigned iolen = 0, iopos = 0;
   bool pending = false;
-  // A file made by 3Ch is written under a hidden temporary name beside it
-  // (tmp, a fixed buffer a signal handler can read) and takes its name
-  // (dest) only when closed complete; a file that could not have one is
-  // written in place (tmp empty).
+  // A file made by 3Ch or 5Bh is removed again unless closed complete: a
+  // new one is made under its own name (tmp = dest, a fixed buffer a
+  // signal handler can read); one that replaces a file is written under a
+  // hidden temporary name beside it (tmp) and takes the name (dest) only
+  // when complete; one that could not have a temporary name is written in
+  // place (tmp empty).
   bool created = false;
   bool replaces = false;  // dest existed: the new file takes its place
+  bool listed = false;    // in its directory's table since it was made (5Bh)
   char tmp[PATH_MAX] = "";
   std::string dest;
   std::string dosbase, hostbase;  // the DOS and host names it was opened or made by
@@ -211,11 +215,13 @@ static int dosmaketemp(const std::string &dest, const struct stat *old, char *tm
 
 // Creating (truncating) a file that is open, whatever name it was opened
 // by (an alias, another drive letter, a hard link), is a sharing
-// violation: a copy onto its own source must not empty it. The new file is
-// written under a temporary name and takes its place at close, so a copy
-// that fails or is cut short leaves the old file exactly as it was; only
-// where no temporary file can be made beside it (a directory we may not
-// write to) is an existing file truncated in place.
+// violation: a copy onto its own source must not empty it. A file that
+// replaces another is written under a temporary name and takes its place
+// at close, so a copy that fails or is cut short leaves the old file
+// exactly as it was; only where no temporary file can be made beside it
+// (a directory we may not write to) is an existing file truncated in
+// place. A new file is made exclusively under its own name (never over one
+// that appeared meanwhile) and removed again when it is not completed.
 int doscreate(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
@@ -233,8 +239,14 @@ int doscreate(const char *path, int attr, int *handle) {
   while (h < DOSHANDLES && handles[h].kind != HFREE) h++;
   if (h == DOSHANDLES) return DOSENOHANDLES;
   doshandle made;
-  int fd = dosmaketemp(dest, n.exists ? &st : nullptr, made.tmp);
-  if (fd < 0 && !n.exists) return doshosterror(errno, DOSENOPATH);
+  int fd;
+  if (n.exists) {
+    fd = dosmaketemp(dest, &st, made.tmp);
+  } else {  // made under its own name, exclusively: removed again unless complete
+    fd = open(dest.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return errno == EEXIST ? DOSEACCESS : doshosterror(errno, DOSENOPATH);
+    snprintf(made.tmp, sizeof made.tmp, "%s", dest.c_str());
+  }
   if (fd < 0) {
     fd = open(dest.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return doshosterror(errno, DOSEACCESS);
@@ -322,8 +334,9 @@ static void dosiorelease(doshandle *h) {
 // name (replacing the old file, or refusing to replace one that appeared
 // meanwhile) and the name table of its directory follows.
 static int dosputinplace(doshandle *h) {
-  if (h->tmp[0] && h->dest == h->tmp) {  // made under its own name (5Bh)
+  if (h->tmp[0] && h->dest == h->tmp) {  // made under its own name
     h->tmp[0] = 0;
+    if (!h->listed) dosentrychanged(h->dest, true, false, h->dosbase);
     return 0;
   }
   if (h->tmp[0]) {
@@ -339,11 +352,12 @@ static int dosputinplace(doshandle *h) {
   return 0;
 }
 
-// Drops what a handle made by 3Ch wrote: its temporary file, or the file
-// written in place.
+// Drops what a handle made by 3Ch or 5Bh wrote: its temporary file, or the
+// file written under its own name.
 static void dosunmake(doshandle *h) {
+  bool ownname = !h->tmp[0] || h->dest == h->tmp;
   const char *name = h->tmp[0] ? h->tmp : h->dest.c_str();
-  if (unlink(name) == 0 && !h->tmp[0]) dosdirchanged(dosparentdir(h->dest));
+  if (unlink(name) == 0 && ownname) dosentrychanged(h->dest, false, false);
   h->tmp[0] = 0;
 }
 
@@ -358,7 +372,7 @@ int dosclose(int handle) {
     if (!dosiosettle(h)) err = DOSEFULL;  // a write the host refused at the end
     dosiorelease(h);
     if (h->timeset) {
-      time_t t = dosunpacktime(h->date, h->time);
+      time_t t = h->when;
       struct timespec ts[2] = {{t, 0}, {t, 0}};
       if (futimens(h->fd, ts) != 0 && !err) err = DOSEACCESS;
     }
@@ -733,7 +747,9 @@ int dosgetftime(int handle, unsigned *time, unsigned *date) {
 int dossetftime(int handle, unsigned time, unsigned date) {
   doshandle *h = doshandleof(handle);
   if (!h || h->kind != HFILE) return DOSEHANDLE;
-  if (dosunpacktime(date, time) == -1) return DOSEFUNCTION;
+  time_t when = dosunpacktime(date, time);
+  if (when == -1) return DOSEFUNCTION;
+  h->when = when;
   h->timeset = true;
   h->time = time;
   h->date = date;
@@ -1132,6 +1148,7 @@ int doscreatenew(const char *path, int attr, int *handle) {
   // Made under its own name: a failed close or a fatal signal removes it.
   doshandle *h = &handles[*handle];
   h->created = true;
+  h->listed = true;
   h->dest = n.hostpath;
   snprintf(h->tmp, sizeof h->tmp, "%s", n.hostpath.c_str());
   int want = (attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM)) | DOSAARCHIVE;

@@ -400,7 +400,9 @@ void dosnamesupdate(const std::string &hostdir, const std::string &host, bool ad
   cachedtable *c = changing(hostdir);
   if (!c) return;
   std::vector<dosentry> &entries = c->table.entries;
-  if (added) {
+  if (added && doslookuphost(&c->table, host)) {
+    // already there: the table was read while the entry was being made
+  } else if (added) {
     dosentry e{};
     c->table.added.push_back(host);
     e.host = c->table.added.back().c_str();
