@@ -192,6 +192,8 @@ void fepause() {
   deliver();
 }
 
+void feshow() {}
+
 void fetick() {}
 
 void feconsolewrite(const char *text, size_t len) {
