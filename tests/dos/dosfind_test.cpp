@@ -144,6 +144,32 @@ TEST(dosfind, outsidechangesbetweencallsandsearches) {
   EXPECT_EQ(listing("*.*", 0), "B0 B1 B3 B4 B9");
 }
 
+// A search goes on after the name it returned last however its directory
+// changed through DOS meanwhile: entries made before that name, that name
+// and the next one gone.
+TEST(dosfind, resumesafterthelastnamereturned) {
+  hostdir h;
+  for (const char *n : {"c1", "c2", "c3", "c4", "c5"}) h.file(n);
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  dosfindrec rec;
+  dossetdta(&rec);
+  ASSERT_EQ(dosfindfirst("*.*", 0), 0);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_STREQ(rec.name, "C2");
+  for (const char *n : {"a1", "a2", "b1"}) h.file(n);
+  dosdirchanged(h.path);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_STREQ(rec.name, "C3");
+  std::filesystem::remove(h / "c3");
+  std::filesystem::remove(h / "c4");
+  dosdirchanged(h.path);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_STREQ(rec.name, "C5");
+  EXPECT_EQ(dosfindnext(), DOSENOMORE);
+}
+
 // The scan's search for subdirectories: the host's own directories only,
 // without the dots, links to directories or anything else.
 TEST(dosfind, subdirectoriesonly) {
