@@ -118,8 +118,7 @@ int fileroom(int index) {
   while (room <= index) room *= 2;
   void *grown = realloc(filelist.entry, (size_t)room * sizeof *filelist.entry);
   if (!grown) return 1;
-  filelist.entry = (fileinfo **)grown;
-  for (int i = filelist.room; i < room; i++) filelist.entry[i] = nullptr;
+  filelist.entry = (fileinfo **)grown;  // the room past the entries is left unwritten
   filelist.room = room;
   return 0;
 }

@@ -33,7 +33,8 @@ struct fileinfo {
 };
 
 struct filelistrec {
-  fileinfo **entry;     // display order, index 0 at the top of the pane; room for room
+  fileinfo **entry;     // display order, index 0 at the top of the pane; room for room,
+                        // of which those past count hold nothing to be read
   int room;             // entries the table has room for before it grows
   int count;            // entries
   int64_t totalbytes;   // sum of the sizes of all entries
