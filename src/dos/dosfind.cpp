@@ -53,17 +53,36 @@ uint32_t dirnumber(const std::string &hostdir) {
 
 // A descriptor of the directory searched last: each entry found is asked
 // about by its name alone, without the host walking the whole path again.
-// Opened anew by every find first, so a directory replaced meanwhile is
-// never the one asked.
+// A find first keeps it only while its path still leads to the directory
+// it was opened on (the same device and inode, which the open descriptor
+// keeps from being reused), so a directory replaced meanwhile is never the
+// one asked.
 std::string searchfdpath;
 int searchfd = -1;
+dev_t searchfddev;  // the directory it was opened on; inode 0 when not known
+ino_t searchfdino;
 
-int searchdirfd(const std::string &hostdir, bool fresh) {
-  if (searchfd >= 0 && !fresh && searchfdpath == hostdir) return searchfd;
+// The descriptor for a search going on in hostdir.
+int searchdirfd(const std::string &hostdir) {
+  if (searchfd >= 0 && searchfdpath == hostdir) return searchfd;
   if (searchfd >= 0) close(searchfd);
   searchfd = open(hostdir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   searchfdpath = hostdir;
+  searchfddev = 0;
+  searchfdino = 0;
   return searchfd;
+}
+
+// The descriptor for a search beginning in hostdir, whose stat was just
+// taken (now; null when it could not be).
+void searchdirbegin(const std::string &hostdir, const struct stat *now) {
+  if (searchfd >= 0 && searchfdpath == hostdir && now && searchfdino != 0 &&
+      now->st_ino == searchfdino && now->st_dev == searchfddev)
+    return;
+  searchfdpath.clear();
+  searchdirfd(hostdir);
+  searchfddev = now ? now->st_dev : 0;
+  searchfdino = now ? now->st_ino : 0;
 }
 
 // The name an FCB template without '?' stands for ("README  TXT" is
@@ -149,7 +168,7 @@ void rememberentry(searchstate *s, size_t index) {
 // for their attributes and dates, and a search for directories passes the other entries by their
 // type alone.
 bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
-  int dfd = searchdirfd(hostdir, false);
+  int dfd = searchdirfd(hostdir);
   const dosdirtable *table = dosnametablekept(hostdir);
   if (!table) return false;
   const std::vector<dosentry> &all = table->entries;
@@ -263,10 +282,13 @@ int dosfindfirst(const char *pattern, int attr) {
   if (dirsonly && dir.statknown && dir.st.st_nlink == 2) return DOSENOFILE;
   s.phase = dirsonly ? PHASEENTRIES : PHASELABEL;
   s.dir = dirnumber(dir.hostpath);
-  searchdirfd(dir.hostpath, true);
+  struct stat st;
+  const struct stat *now = dir.statknown                          ? &dir.st
+                           : stat(dir.hostpath.c_str(), &st) == 0 ? &st
+                                                                  : nullptr;
+  searchdirbegin(dir.hostpath, now);
   int err = 0;
-  const dosdirtable *table =
-      dosnametable(dir.hostpath, &err, dir.statknown ? &dir.st : nullptr);  // fresh for this search
+  const dosdirtable *table = dosnametable(dir.hostpath, &err, now);  // fresh for this search
   // A name without wildcards is looked up as every DOS service looks names
   // up (the host name too), so a search finds what an open or a create
   // would reach, under its DOS name.
