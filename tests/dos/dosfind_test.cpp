@@ -170,6 +170,30 @@ TEST(dosfind, resumesafterthelastnamereturned) {
   EXPECT_EQ(dosfindnext(), DOSENOMORE);
 }
 
+// A directory replaced under its path between two searches: the second
+// asks the new one about its entries, not the one the first searched.
+TEST(dosfind, directoryreplacedbetweensearches) {
+  hostdir h;
+  h.file("d/f.txt", "old");
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  dosfindrec rec;
+  dossetdta(&rec);
+  ASSERT_EQ(dosfindfirst("\\D\\F.TXT", 0), 0);
+  EXPECT_EQ(rec.size, 3u);
+  std::filesystem::rename(h / "d", h / "gone");
+  h.file("d/f.txt", "newer");
+  ASSERT_EQ(dosfindfirst("\\D\\F.TXT", 0), 0);
+  EXPECT_EQ(rec.size, 5u);
+  ASSERT_EQ(doschdir("\\D"), 0);  // the same through the current directory
+  ASSERT_EQ(dosfindfirst("F.TXT", 0), 0);
+  std::filesystem::rename(h / "d", h / "gone2");
+  h.file("d/f.txt", "newest");
+  ASSERT_EQ(dosfindfirst("F.TXT", 0), 0);
+  EXPECT_EQ(rec.size, 6u);
+}
+
 // The scan's search for subdirectories: the host's own directories only,
 // without the dots, links to directories or anything else.
 TEST(dosfind, subdirectoriesonly) {
