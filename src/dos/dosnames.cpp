@@ -42,7 +42,13 @@ const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1",
                                "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9", "LPT1", "LPT2",
                                "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",   "LPT8", "LPT9"};
 
-bool safechar(unsigned char c) { return (isalnum(c) && c < 0x80) || c == '_' || c == '-'; }
+// The safe set and its upper case, by ASCII alone (whatever the locale).
+bool safechar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+char safeupper(unsigned char c) { return (char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 bool isdevice(const char *base, size_t len) {
   for (const char *d : devices)
@@ -67,7 +73,7 @@ size_t safetext(const char *s, size_t len, char *out, size_t max) {
     if (c >= 0xC0) {
       while (i + 1 < len && ((unsigned char)s[i + 1] & 0xC0) == 0x80) i++;
     }
-    out[n++] = safechar(c) ? (char)toupper(c) : '_';
+    out[n++] = safechar(c) ? safeupper(c) : '_';
   }
   return n;
 }
@@ -283,7 +289,7 @@ std::vector<dosentry *> plainnames(dosdirtable *table, size_t *firstplain, size_
     if (!dosplainname(e.host)) continue;
     char dos[13];
     size_t n = strlen(e.host);  // a plain name has at most 12 characters
-    for (size_t i = 0; i < n; i++) dos[i] = (char)toupper((unsigned char)e.host[i]);
+    for (size_t i = 0; i < n; i++) dos[i] = safeupper((unsigned char)e.host[i]);
     setdos(&e, dos, n);
   }
   auto first = std::partition(all.begin(), all.end(), [](const dosentry &e) { return !e.dos[0]; });
