@@ -184,9 +184,11 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
   bool anyname = !memcmp(s->tmpl, "???????????", sizeof s->tmpl);  // "*.*": no name to match
   for (; it != all.end(); ++it) {
     if (dirsonly && (!it->isdir || it->link)) continue;
-    char fcb[11];
-    if (!anyname) dosfcbtemplate(it->dos, fcb);
-    if (!anyname && !dosfcbmatch(fcb, s->tmpl)) continue;
+    if (!anyname) {
+      char fcb[11];
+      dosfcbtemplate(it->dos, fcb);
+      if (!dosfcbmatch(fcb, s->tmpl)) continue;
+    }
     if (namesonly) {  // nothing asked of the host
       dta->attr =
           (uint8_t)(DOSFINDUNREAD | (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0));

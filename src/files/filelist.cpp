@@ -38,8 +38,10 @@ struct fileblock {
 std::vector<fileblock *> fileblocks;  // every block, by address
 fileblock *fillblock;                 // the block new entries come from, or null
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)  // GCC's AddressSanitizer
 constexpr bool FILEPOOL = false;
+#elif defined(__has_feature)
+constexpr bool FILEPOOL = !__has_feature(address_sanitizer);  // clang's
 #else
 constexpr bool FILEPOOL = true;
 #endif
@@ -70,7 +72,11 @@ void *fileinfo::operator new(size_t size) {
 }
 
 void fileinfo::operator delete(void *p) noexcept {
-  if (!FILEPOOL || !p) return free(p);
+  if (!p) return;
+  if (!FILEPOOL) {
+    free(p);
+    return;
+  }
   auto at = std::upper_bound(fileblocks.begin(), fileblocks.end(), p,
                              [](auto x, auto y) { return (uintptr_t)x < (uintptr_t)y; });
   fileblock *b = *(at - 1);
