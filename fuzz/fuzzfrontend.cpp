@@ -14,6 +14,7 @@ void fewait() {
 }
 
 void fepause() {}
+void feshow() {}
 void fetick() {}
 void feconsolewrite(const char *, size_t) {}
 void febeep() {}

@@ -19,6 +19,7 @@ struct envvar {
   std::string hostvalue;  // the host's value, passed on while the program leaves it alone
   bool changed;           // set by the program: passed on as set
   bool own;               // put in by the DOS world itself: children never get it
+  bool pending;           // PATH not yet in DOS form: converted when first asked for
 };
 
 }  // namespace
@@ -103,6 +104,16 @@ static std::string envdospath(const std::string &hostpath) {
   return out;
 }
 
+// Puts a variable whose DOS form is still to be made in that form. PATH
+// is converted when first asked for (a start that never looks along it
+// asks the host nothing about its elements), with the drives mapped at
+// start: before a spare drive is mapped, it is converted at once.
+static void envsettle(envvar *v) {
+  if (!v->pending) return;
+  v->value = envdospath(v->hostvalue);
+  v->pending = false;
+}
+
 // A directory variable in DOS form. A host directory (starting with '/')
 // becomes a path on the drive that holds it, or the root of a spare drive
 // mapped for it; anything but an existing directory stays as it is.
@@ -113,6 +124,7 @@ static std::string envdosdir(const std::string &value) {
   struct stat st;
   if (!realpath(value.c_str(), buf) || stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return value;
   if (doshostpath(buf, &dos)) return dos;
+  if (envvar *path = envfind("PATH")) envsettle(path);
   int l = dosmapspare(buf);
   if (l < 0) return value;
   return std::string(1, (char)('A' + l)) + ":\\";
@@ -139,7 +151,7 @@ static void envtake(const std::string &hostname, const std::string &value) {
   envvar *v = envfind(name);
   if (v && carried) return;
   if (!v) {
-    envvars.push_back({name, value, value, false, false});
+    envvars.push_back({name, value, value, false, false, false});
     return;
   }
   v->value = value;
@@ -155,16 +167,17 @@ void dosenvinit(char **hostenv) {
     envoriginal.push_back({name, eq + 1});
     envtake(name, eq + 1);
   }
-  if (envvar *v = envfind("PATH")) v->value = envdospath(v->hostvalue);
+  if (envvar *v = envfind("PATH")) v->pending = true;
   if (envvar *v = envfind("ZOLTDIR")) {
     v->value = envdosdir(v->hostvalue);
   } else if (std::string dir = envconfigfolder(); !dir.empty()) {
-    envvars.push_back({"ZOLTDIR", envdosdir(dir), dir, false, true});
+    envvars.push_back({"ZOLTDIR", envdosdir(dir), dir, false, true, false});
   }
 }
 
 const char *dosgetenv(const char *name) {
   envvar *v = envfind(name);
+  if (v) envsettle(v);
   return v ? v->value.c_str() : nullptr;
 }
 
@@ -176,11 +189,12 @@ int dossetenv(const char *name, const char *value) {
     return 0;
   }
   if (!v) {
-    envvars.push_back({name, value, "", true, false});
+    envvars.push_back({name, value, "", true, false, false});
     return 0;
   }
   v->value = value;
   v->changed = true;
+  v->pending = false;
   return 0;
 }
 

@@ -40,7 +40,7 @@ struct searchstate {  // bytes 0-20 of the record
   uint8_t mask;       // attribute mask
   uint8_t phase;      // what comes next
   uint32_t dir;       // number of the directory
-  uint8_t spare[3];
+  uint8_t at[3];      // 1 + where the entry returned last lies in the table, 0 unknown
 } __attribute__((packed));
 static_assert(sizeof(searchstate) == 21);
 
@@ -137,6 +137,27 @@ bool trydots(searchstate *s, const std::string &hostdir, const char *name) {
   return true;
 }
 
+// Where the entry after the record's last name lies in the table. The
+// place the record remembers is taken when the entry there still has that
+// name (the names are sorted and unique, so the next one follows it);
+// otherwise the name is looked up.
+std::vector<dosentry>::const_iterator entryafter(const searchstate *s,
+                                                 const std::vector<dosentry> &all) {
+  size_t at = (size_t)s->at[0] | (size_t)s->at[1] << 8 | (size_t)s->at[2] << 16;
+  if (at > 0 && at <= all.size() && !strncmp(all[at - 1].dos, dta->name, sizeof dta->name))
+    return all.begin() + (long)at;
+  std::string last(dta->name, strnlen(dta->name, sizeof dta->name));
+  return std::upper_bound(
+      all.begin(), all.end(), last,
+      [](const std::string &l, const dosentry &e) { return strcmp(l.c_str(), e.dos) < 0; });
+}
+
+// Remembers in the record where the entry it returns lies in the table.
+void rememberentry(searchstate *s, size_t index) {
+  size_t at = index + 1 < 0xFFFFFF ? index + 1 : 0;
+  for (int i = 0; i < 3; i++) s->at[i] = (uint8_t)(at >> (8 * i));
+}
+
 // The next entry after the record's last name that matches; false at the
 // end. A search goes over the table its find first made sure was fresh
 // (entries that vanished meanwhile are passed over). Only the entries that match the name are asked
@@ -147,14 +168,7 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
   const dosdirtable *table = dosnametablekept(hostdir);
   if (!table) return false;
   const std::vector<dosentry> &all = table->entries;
-  auto it = all.begin();
-  if (!first) {
-    std::string last(dta->name, strnlen(dta->name, sizeof dta->name));
-    it =
-        std::upper_bound(all.begin(), all.end(), last, [](const std::string &l, const dosentry &e) {
-          return strcmp(l.c_str(), e.dos) < 0;
-        });
-  }
+  auto it = first ? all.begin() : entryafter(s, all);
   if (first && !memchr(s->tmpl, '?', sizeof s->tmpl)) {  // one name: found, not walked to
     std::string exact = tmplname(s->tmpl);
     it = std::lower_bound(
@@ -163,17 +177,21 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
   }
   bool dirsonly = (s->mask & DOSFINDDIRSMASK) == DOSFINDDIRS;
   bool namesonly = (s->mask & DOSFINDDIRSMASK) == DOSFINDNAMES;
+  bool anyname = !memcmp(s->tmpl, "???????????", sizeof s->tmpl);  // "*.*": no name to match
   for (; it != all.end(); ++it) {
     if (dirsonly && (!it->isdir || it->link)) continue;
-    char fcb[11];
-    dosfcbtemplate(it->dos, fcb);
-    if (!dosfcbmatch(fcb, s->tmpl)) continue;
+    if (!anyname) {
+      char fcb[11];
+      dosfcbtemplate(it->dos, fcb);
+      if (!dosfcbmatch(fcb, s->tmpl)) continue;
+    }
     if (namesonly) {  // nothing asked of the host
       dta->attr =
           (uint8_t)(DOSFINDUNREAD | (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0));
       dta->date = dta->time = 0;
       dta->size = 0;
-      snprintf(dta->name, sizeof dta->name, "%s", it->dos);
+      memcpy(dta->name, it->dos, strlen(it->dos) + 1);
+      rememberentry(s, (size_t)(it - all.begin()));
       return true;
     }
     std::string path = hostdir == "/" ? "/" + std::string(it->host) : hostdir + "/" + it->host;
@@ -183,6 +201,7 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
     int attr = dosreadattr(path, st, it->dotfile);
     if (!maskadmits(attr, s->mask)) continue;
     fillrecord(attr, st, it->dos);
+    rememberentry(s, (size_t)(it - all.begin()));
     return true;
   }
   return false;

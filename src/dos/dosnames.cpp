@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,6 +30,11 @@ struct cachedtable {
   bool changed;        // changed in place since the directory's stat was taken
 };
 
+// A directory whose host size is at least BIGDIRSIZE gets room for its
+// table at once, for at most BIGDIRGUESS entries.
+constexpr off_t BIGDIRSIZE = 65536;
+constexpr size_t BIGDIRGUESS = 1 << 20;
+
 // Host directory → its table. A directory's table is also the memory of
 // the aliases shown from it: a rebuild keeps each alias of a name that is
 // still there.
@@ -38,7 +44,13 @@ const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1",
                                "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9", "LPT1", "LPT2",
                                "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",   "LPT8", "LPT9"};
 
-bool safechar(unsigned char c) { return (isalnum(c) && c < 0x80) || c == '_' || c == '-'; }
+// The safe set and its upper case, by ASCII alone (whatever the locale).
+bool safechar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
+}
+
+char safeupper(unsigned char c) { return (char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 bool isdevice(const char *base, size_t len) {
   for (const char *d : devices)
@@ -51,19 +63,43 @@ std::string upper(std::string s) {
   return s;
 }
 
-// Replaces each character outside the safe set by '_' (a UTF-8 sequence
-// counts as one character) and drops dots and spaces when asked.
-std::string safetext(const std::string &s, bool dropdots) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); i++) {
+// Writes the characters of s[0..len) as an alias has them to out, at
+// most max of them: dots and spaces dropped, each character outside the
+// safe set '_' (a UTF-8 sequence counts as one character), the rest upper
+// case. Returns how many it wrote.
+size_t safetext(const char *s, size_t len, char *out, size_t max) {
+  size_t n = 0;
+  for (size_t i = 0; i < len && n < max; i++) {
     unsigned char c = s[i];
-    if (dropdots && (c == '.' || c == ' ')) continue;
+    if (c == '.' || c == ' ') continue;
     if (c >= 0xC0) {
-      while (i + 1 < s.size() && ((unsigned char)s[i + 1] & 0xC0) == 0x80) i++;
+      while (i + 1 < len && ((unsigned char)s[i + 1] & 0xC0) == 0x80) i++;
     }
-    out += safechar(c) ? (char)toupper(c) : '_';
+    out[n++] = safechar(c) ? safeupper(c) : '_';
   }
-  return out;
+  return n;
+}
+
+// The stem of a host name as an alias uses it: the first six characters
+// of the base (the "~N" takes at least two of the eight) and the extension,
+// "_" for an empty base and no '-' first.
+struct aliasstem {
+  char base[6];
+  size_t baselen;
+  char ext[3];
+  size_t extlen;
+};
+
+// The stem of host, keeping at most basemax characters of the base in base.
+size_t stemof(const char *host, char *base, size_t basemax, char ext[3], size_t *extlen) {
+  const char *name = host + strspn(host, ".");  // leading dots stripped
+  const char *dot = strrchr(name, '.');
+  size_t namelen = strlen(name);
+  *extlen = dot ? safetext(dot + 1, namelen - (size_t)(dot + 1 - name), ext, 3) : 0;
+  size_t n = safetext(name, dot ? (size_t)(dot - name) : namelen, base, basemax);
+  if (n == 0) base[n++] = '_';
+  if (base[0] == '-') base[0] = '_';
+  return n;
 }
 
 // The case form of a name: 0 all lower case, 1 all upper case, 2 mixed.
@@ -87,17 +123,90 @@ bool beatscase(const char *a, const char *b) {
   return strcmp(a, b) < 0;
 }
 
-std::string formalias(const std::string &base, const std::string &ext, int n) {
-  std::string tail = "~" + std::to_string(n);
-  std::string name = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-  return ext.empty() ? name : name + "." + ext;
+// The decimal digits of a positive number.
+int digitsof(int n) {
+  int d = 1;
+  for (; n >= 10; n /= 10) d++;
+  return d;
 }
 
-// Stores a DOS name (at most 12 characters) in an entry.
-void setdos(dosentry *e, const std::string &dos) {
-  size_t n = std::min(dos.size(), sizeof e->dos - 1);
-  memcpy(e->dos, dos.data(), n);
-  e->dos[n] = 0;
+// The characters of the stem's base an alias with number n keeps: eight
+// less "~N", no more than six.
+size_t aliasprefix(const aliasstem &s, int n) {
+  return std::min(s.baselen, (size_t)(8 - std::min(digitsof(n) + 1, 7)));
+}
+
+// Writes the alias PREFIX~N.EXT of a stem into out (room for 24) and
+// returns its length.
+size_t formalias(const aliasstem &s, int n, char *out) {
+  size_t len = aliasprefix(s, n);
+  memcpy(out, s.base, len);
+  out[len++] = '~';
+  int d = digitsof(n);
+  for (int i = d - 1, v = n; i >= 0; i--, v /= 10) out[len + (size_t)i] = (char)('0' + v % 10);
+  len += (size_t)d;
+  if (s.extlen) {
+    out[len++] = '.';
+    memcpy(out + len, s.ext, s.extlen);
+    len += s.extlen;
+  }
+  out[len] = 0;
+  return len;
+}
+
+// The key under which the numbers given to a prefix and extension are
+// counted: their characters (7-bit ASCII: the safe set and '_') seven
+// bits each at fixed places, the prefix's six first.
+uint64_t aliaskey(const aliasstem &s, size_t prefixlen) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < prefixlen; i++) key |= (uint64_t)(unsigned char)s.base[i] << (7 * i);
+  for (size_t i = 0; i < s.extlen; i++) key |= (uint64_t)(unsigned char)s.ext[i] << (7 * (6 + i));
+  return key;
+}
+
+// Stores a DOS name (at most 12 characters) in an entry, the rest of the
+// field zero, so that two names compare by their whole fields.
+void setdos(dosentry *e, const char *dos, size_t len) {
+  size_t n = std::min(len, sizeof e->dos - 1);
+  memset(e->dos, 0, sizeof e->dos);
+  memcpy(e->dos, dos, n);
+}
+
+// The first eight bytes of a field as one number that orders as strcmp
+// orders them.
+uint64_t wordof(const char *field) {
+  uint64_t w;
+  memcpy(&w, field, sizeof w);
+  return __builtin_bswap64(w);
+}
+
+// The order of two DOS names (strcmp's) in fields setdos filled: 0 equal.
+int doscmp(const dosentry &a, const dosentry &b) {
+  uint64_t wa = wordof(a.dos), wb = wordof(b.dos);
+  if (wa != wb) return wa < wb ? -1 : 1;
+  return memcmp(a.dos + 8, b.dos + 8, sizeof a.dos - 8);
+}
+
+bool dosless(const dosentry &a, const dosentry &b) { return doscmp(a, b) < 0; }
+
+// The first eight bytes of a host name, zeros after its end, as one number
+// that orders as strcmp orders names.
+uint64_t hostword(const char *host) {
+  uint64_t w = 0;
+  for (int i = 0; i < 8 && host[i]; i++) w |= (uint64_t)(unsigned char)host[i] << (56 - 8 * i);
+  return w;
+}
+
+// Sorts entries by host name. Each is sorted beside its name's first
+// bytes, so most comparisons never reach the names themselves.
+void sortbyhost(std::vector<dosentry *> &entries) {
+  std::vector<std::pair<uint64_t, dosentry *>> keyed;
+  keyed.reserve(entries.size());
+  for (dosentry *e : entries) keyed.emplace_back(hostword(e->host), e);
+  std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+    return a.first != b.first ? a.first < b.first : strcmp(a.second->host, b.second->host) < 0;
+  });
+  for (size_t i = 0; i < keyed.size(); i++) entries[i] = keyed[i].second;
 }
 
 // The root of the drive a host directory lies on: the longest mapped root
@@ -120,16 +229,25 @@ std::string joinpath(const std::string &dir, const char *name) {
 // without DOS names. Symbolic links that lead out of the drive (or
 // nowhere) are left out: for the program they do not exist. The type of
 // an entry comes from readdir; only links and entries of unknown type are
-// asked more.
-bool readnames(const std::string &hostdir, dosdirtable *table, int *err) {
+// asked more. dirsize is the directory's size on the host.
+bool readnames(const std::string &hostdir, off_t dirsize, dosdirtable *table, int *err) {
   DIR *d = opendir(hostdir.c_str());
   if (!d) {
     *err = errno == ENOENT || errno == ENOTDIR ? DOSENOPATH : DOSEACCESS;
     return false;
   }
   std::string root = driverootof(hostdir);
-  std::vector<size_t> offsets;
   std::vector<dosentry> &entries = table->entries;
+  // A big directory's size tells about how many entries it has (some 24
+  // bytes each on ext4 and xfs, 20 on tmpfs, twice the name on btrfs): room
+  // for them at once spares copying the table while it grows, and memory
+  // never written costs the host nothing. A guess far too big (a directory
+  // that once held many more) is given back below.
+  if (dirsize >= BIGDIRSIZE) {
+    size_t guess = std::min((size_t)dirsize / 16, BIGDIRGUESS);
+    entries.reserve(guess);
+    table->arena.reserve(guess * 16);
+  }
   while (struct dirent *e = readdir(d)) {
     const char *name = e->d_name;
     if (name[0] == '.' && (!dosshowdotfiles || !strcmp(name, ".") || !strcmp(name, ".."))) continue;
@@ -149,34 +267,48 @@ bool readnames(const std::string &hostdir, dosdirtable *table, int *err) {
       }
       entry.isdir = fstatat(dirfd(d), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     }
-    offsets.push_back(table->arena.size());
     table->arena.insert(table->arena.end(), name, name + strlen(name) + 1);
     entries.push_back(entry);
   }
   closedir(d);
-  for (size_t i = 0; i < entries.size(); i++) entries[i].host = table->arena.data() + offsets[i];
+  if (entries.capacity() > 2 * entries.size() + 4096) {
+    entries.shrink_to_fit();
+    table->arena.shrink_to_fit();
+  }
+  const char *host = table->arena.data();  // the names lie in the arena in the entries' order
+  for (dosentry &e : entries) {
+    e.host = host;
+    host += strlen(host) + 1;
+  }
   return true;
 }
 
 // Gives each entry whose host name is plain its upper-cased name, the
-// winner of each case group keeping it. Returns the entries that need an
-// alias.
-std::vector<dosentry *> plainnames(dosdirtable *table) {
-  std::vector<dosentry *> plain, needy;
-  for (dosentry &e : table->entries) {
-    if (dosplainname(e.host)) {
-      setdos(&e, upper(e.host));
-      plain.push_back(&e);
-    } else {
-      needy.push_back(&e);
-    }
+// winner of each case group keeping it, and orders the table: the entries
+// without a plain name first (*firstplain is the first of the rest), the
+// rest sorted by DOS name. Returns the entries that need an alias: those
+// first ones, then the losers of the case groups (*grouped is their count).
+std::vector<dosentry *> plainnames(dosdirtable *table, size_t *firstplain, size_t *grouped) {
+  std::vector<dosentry> &all = table->entries;
+  for (dosentry &e : all) {
+    if (!dosplainname(e.host)) continue;
+    char dos[13];
+    size_t n = strlen(e.host);  // a plain name has at most 12 characters
+    for (size_t i = 0; i < n; i++) dos[i] = safeupper((unsigned char)e.host[i]);
+    setdos(&e, dos, n);
   }
-  std::sort(plain.begin(), plain.end(), [](const dosentry *a, const dosentry *b) {
-    int c = strcmp(a->dos, b->dos);
-    return c != 0 ? c < 0 : beatscase(a->host, b->host);
+  auto first = std::partition(all.begin(), all.end(), [](const dosentry &e) { return !e.dos[0]; });
+  std::sort(first, all.end(), [](const dosentry &a, const dosentry &b) {
+    int c = doscmp(a, b);
+    return c != 0 ? c < 0 : beatscase(a.host, b.host);
   });
-  for (size_t i = 1; i < plain.size(); i++)
-    if (!strcmp(plain[i]->dos, plain[i - 1]->dos)) needy.push_back(plain[i]);
+  std::vector<dosentry *> needy;
+  needy.reserve((size_t)(first - all.begin()));
+  for (auto e = all.begin(); e != first; ++e) needy.push_back(&*e);
+  for (auto e = first; e != all.end() && e + 1 != all.end(); ++e)
+    if (doscmp(*e, *(e + 1)) == 0) needy.push_back(&*(e + 1));
+  *firstplain = (size_t)(first - all.begin());
+  *grouped = needy.size() - *firstplain;
   return needy;
 }
 
@@ -196,11 +328,11 @@ std::unordered_set<std::string> hostnamesupper(const dosdirtable *table) {
 void assignaliases(const dosdirtable *table, const dosdirtable *previous,
                    std::vector<dosentry *> &needy) {
   auto byhost = [](const dosentry *a, const dosentry *b) { return strcmp(a->host, b->host) < 0; };
-  std::sort(needy.begin(), needy.end(), byhost);
+  sortbyhost(needy);
   std::unordered_set<std::string> hosts = hostnamesupper(table);
   // True when alias would equal the host name of another entry than e.
-  auto clashes = [&](const dosentry *e, const std::string &alias) {
-    return !hosts.empty() && hosts.count(alias) && alias != upper(e->host);
+  auto clashes = [&](const dosentry *e, std::string_view alias) {
+    return !hosts.empty() && hosts.count(std::string(alias)) && alias != upper(e->host);
   };
   std::vector<const dosentry *> known;  // the previous table's aliases, by host name
   if (previous)
@@ -211,49 +343,61 @@ void assignaliases(const dosdirtable *table, const dosdirtable *previous,
   // fresh one (the prefix before the last '~' and the number tell them
   // apart), only a kept one.
   std::unordered_set<std::string_view> taken;
-  std::vector<dosentry *> fresh;
+  size_t fresh = 0;  // the entries left without an alias move to the front of needy
   auto k = known.begin();
-  for (dosentry *e : needy) {
+  for (size_t i = 0; i < needy.size(); i++) {
+    dosentry *e = needy[i];
     while (k != known.end() && strcmp((*k)->host, e->host) < 0) ++k;
     if (k != known.end() && !strcmp((*k)->host, e->host) && !taken.count((*k)->dos) &&
         !clashes(e, (*k)->dos)) {
-      setdos(e, (*k)->dos);
+      setdos(e, (*k)->dos, strlen((*k)->dos));
       taken.insert(e->dos);
     } else {
-      fresh.push_back(e);
+      needy[fresh++] = e;
     }
   }
+  needy.resize(fresh);
   // An alias is a prefix of the stem, "~N" and the extension; the prefix
   // is shorter the more digits N has. Per prefix and extension the next
   // number to give is kept, so each alias is found in a step or two.
-  std::unordered_map<std::string, int> nextnumber;
-  for (dosentry *e : fresh) {
-    std::string base, ext, alias;
-    dosaliasstem(e->host, &base, &ext);
+  std::unordered_map<uint64_t, int> nextnumber;
+  for (dosentry *e : needy) {
+    aliasstem stem;
+    stem.baselen = stemof(e->host, stem.base, sizeof stem.base, stem.ext, &stem.extlen);
+    char alias[24];
+    size_t len = 0;
     for (int n = 1;;) {
-      std::string tail = "~" + std::to_string(n);
-      int &next = nextnumber[base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + "." + ext];
+      int width = digitsof(n);
+      int &next = nextnumber[aliaskey(stem, aliasprefix(stem, n))];
       if (n < next) {
         n = next;  // its width may differ: the prefix is taken again
-        if (std::to_string(n).size() + 1 != tail.size()) continue;
+        if (digitsof(n) != width) continue;
       }
-      alias = formalias(base, ext, n);
+      len = formalias(stem, n, alias);
       next = n + 1;
-      if ((taken.empty() || !taken.count(alias)) && !clashes(e, alias)) break;
+      std::string_view name(alias, len);
+      if ((taken.empty() || !taken.count(name)) && !clashes(e, name)) break;
       n++;
     }
-    setdos(e, alias);
+    setdos(e, alias, len);
   }
 }
 
 // Builds the table of a directory; the previous one, if any, keeps its aliases.
-bool buildtable(const std::string &hostdir, const dosdirtable *previous, dosdirtable *table,
-                int *err) {
-  if (!readnames(hostdir, table, err)) return false;
-  std::vector<dosentry *> needy = plainnames(table);
+bool buildtable(const std::string &hostdir, off_t dirsize, const dosdirtable *previous,
+                dosdirtable *table, int *err) {
+  if (!readnames(hostdir, dirsize, table, err)) return false;
+  size_t firstplain, grouped;
+  std::vector<dosentry *> needy = plainnames(table, &firstplain, &grouped);
   assignaliases(table, previous, needy);
-  std::sort(table->entries.begin(), table->entries.end(),
-            [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
+  std::vector<dosentry> &all = table->entries;
+  auto plain = all.begin() + (long)firstplain;
+  if (grouped > 0) {  // aliases among the sorted plain names: rare
+    std::sort(all.begin(), all.end(), dosless);
+  } else if (plain != all.begin()) {  // the aliases sorted, then merged with the plain names
+    std::sort(all.begin(), plain, dosless);
+    std::inplace_merge(all.begin(), plain, all.end(), dosless);
+  }
   return true;
 }
 
@@ -299,12 +443,12 @@ bool dosaliasform(const char *name) {
 }
 
 void dosaliasstem(const std::string &host, std::string *base, std::string *ext) {
-  std::string name = host.substr(std::min(host.find_first_not_of('.'), host.size()));
-  size_t dot = name.rfind('.');
-  *ext = dot == std::string::npos ? "" : safetext(name.substr(dot + 1), true).substr(0, 3);
-  *base = safetext(dot == std::string::npos ? name : name.substr(0, dot), true);
-  if (base->empty()) *base = "_";
-  if ((*base)[0] == '-') (*base)[0] = '_';
+  std::string b(host.size() + 1, 0);
+  char e[3];
+  size_t extlen;
+  b.resize(stemof(host.c_str(), b.data(), b.size(), e, &extlen));
+  *base = std::move(b);
+  ext->assign(e, extlen);
 }
 
 const dosdirtable *dosnametable(const std::string &hostdir, int *err, const struct stat *known) {
@@ -320,7 +464,8 @@ const dosdirtable *dosnametable(const std::string &hostdir, int *err, const stru
     return nullptr;
   }
   cachedtable fresh{};
-  if (!buildtable(hostdir, it != tables.end() ? &it->second.table : nullptr, &fresh.table, err))
+  if (!buildtable(hostdir, st.st_size, it != tables.end() ? &it->second.table : nullptr,
+                  &fresh.table, err))
     return nullptr;
   fresh.mtime = st.st_mtim;
   fresh.ino = st.st_ino;
@@ -406,7 +551,8 @@ void dosnamesupdate(const std::string &hostdir, const std::string &host, bool ad
     dosentry e{};
     c->table.added.push_back(host);
     e.host = c->table.added.back().c_str();
-    setdos(&e, dos.empty() ? upper(host) : dos);
+    std::string name = dos.empty() ? upper(host) : dos;
+    setdos(&e, name.data(), name.size());
     e.isdir = isdir;
     auto at = std::lower_bound(
         entries.begin(), entries.end(), e,

@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "sort.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +19,75 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 filelistrec filelist;  // the file list of the current directory
+
+// The memory of the entries: blocks of FILEBLOCK, each handed out slot
+// after slot and released when its last entry is (a list is made whole
+// by loadfiles and released whole by freefiles, so a slot is not reused
+// before its block is empty). With AddressSanitizer each entry is a heap
+// block of its own, so that a use after release is still caught.
+namespace {
+constexpr int FILEBLOCK = 1024;  // entries in one block
+struct fileblock {
+  fileinfo slot[FILEBLOCK];
+  int used;  // slots handed out
+  int live;  // entries of the block not yet released
+};
+std::vector<fileblock *> fileblocks;  // every block, by address
+fileblock *fillblock;                 // the block new entries come from, or null
+
+#if defined(__SANITIZE_ADDRESS__)  // GCC's AddressSanitizer
+constexpr bool FILEPOOL = false;
+#elif defined(__has_feature)
+constexpr bool FILEPOOL = !__has_feature(address_sanitizer);  // clang's
+#else
+constexpr bool FILEPOOL = true;
+#endif
+
+// A new block as the one to fill, or null when memory has run out.
+fileblock *filenewblock() {
+  auto *b = (fileblock *)malloc(sizeof(fileblock));
+  if (!b) return nullptr;
+  b->used = b->live = 0;
+  auto at = std::upper_bound(fileblocks.begin(), fileblocks.end(), b,
+                             [](auto x, auto y) { return (uintptr_t)x < (uintptr_t)y; });
+  fileblocks.insert(at, b);
+  return fillblock = b;
+}
+}  // namespace
+
+void *fileinfo::operator new(size_t size, const std::nothrow_t &) noexcept {
+  if (!FILEPOOL) return malloc(size);
+  if ((!fillblock || fillblock->used == FILEBLOCK) && !filenewblock()) return nullptr;
+  fillblock->live++;
+  return &fillblock->slot[fillblock->used++];
+}
+
+void *fileinfo::operator new(size_t size) {
+  void *p = operator new(size, std::nothrow);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void fileinfo::operator delete(void *p) noexcept {
+  if (!p) return;
+  if (!FILEPOOL) {
+    free(p);
+    return;
+  }
+  auto at = std::upper_bound(fileblocks.begin(), fileblocks.end(), p,
+                             [](auto x, auto y) { return (uintptr_t)x < (uintptr_t)y; });
+  fileblock *b = *(at - 1);
+  if (--b->live > 0) return;
+  if (b == fillblock) {  // kept for the next entries
+    b->used = 0;
+    return;
+  }
+  fileblocks.erase(at - 1);
+  free(b);
+}
 
 // The walk under way (filewalkbegin): whether one is, the holes dropped
 // entries left, and every entry's index by name.
@@ -56,8 +124,7 @@ int fileroom(int index) {
   while (room <= index) room *= 2;
   void *grown = realloc(filelist.entry, (size_t)room * sizeof *filelist.entry);
   if (!grown) return 1;
-  filelist.entry = (fileinfo **)grown;
-  for (int i = filelist.room; i < room; i++) filelist.entry[i] = nullptr;
+  filelist.entry = (fileinfo **)grown;  // the room past the entries is left unwritten
   filelist.room = room;
   return 0;
 }

@@ -4,7 +4,9 @@
 
 #include "console/dos.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 constexpr int CLASSICFILES = 500;  // entries the list holds with the classic capacities
 constexpr int ENTRYLINE = 42;      // characters of an entry line
@@ -21,10 +23,18 @@ struct fileinfo {
   uint8_t minute;  // minute + 1 (1-60)
   char name[13];   // name as DOS returns it
   uint8_t unread;  // 1: only the name and the directory bit are known yet (fillentry)
+
+  // Entries are made and released with new and delete as usual; their
+  // memory comes from blocks of the file list's own, without the heap's
+  // bookkeeping for each (a list may hold 100,000 of them).
+  static void *operator new(size_t size);
+  static void *operator new(size_t size, const std::nothrow_t &) noexcept;
+  static void operator delete(void *p) noexcept;
 };
 
 struct filelistrec {
-  fileinfo **entry;     // display order, index 0 at the top of the pane; room for room
+  fileinfo **entry;     // display order, index 0 at the top of the pane; room for room,
+                        // of which those past count hold nothing to be read
   int room;             // entries the table has room for before it grows
   int count;            // entries
   int64_t totalbytes;   // sum of the sizes of all entries

@@ -62,8 +62,13 @@ void sortlist(int key) {
   int first = 0;
   while (first < filelist.count && filelist.entry[first]->name[0] == '.') first++;
   if (cmp == nullptr || filelist.count - first < 2) return;
-  std::sort(filelist.entry + first, filelist.entry + filelist.count,
-            [cmp](const fileinfo *a, const fileinfo *b) { return cmp(a, b) < 0; });
+  auto less = [cmp](const fileinfo *a, const fileinfo *b) { return cmp(a, b) < 0; };
+  // A list already in order (as DOS lists it, by name) stays as it is. Only
+  // the date's order has ties (the others end with the name, and names are
+  // unique), so with any other the order found is the one sorting makes.
+  fileinfo **begin = filelist.entry + first, **end = filelist.entry + filelist.count;
+  if (key != 'D' && std::is_sorted(begin, end, less)) return;
+  std::sort(begin, end, less);
 }
 
 // The labels of the key window's row 3, one per key, and their columns.

@@ -8,6 +8,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/mouse.h"
+#include "pc/screen.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -41,6 +42,7 @@ struct scriptstate {
   std::string console;
   int beeps = 0;
   int handoffs = 0;
+  std::string shown;  // screen memory when the background work last began
   std::thread thread;
 
   ~scriptstate() {  // a program still running when the tests end is stopped
@@ -120,6 +122,7 @@ void scriptrun(std::function<int()> program) {
     script.console.clear();
     script.beeps = 0;
     script.handoffs = 0;
+    script.shown.clear();
   }
   script.thread = std::thread(runprogram, std::move(program));
   std::unique_lock<std::mutex> held(script.lock);
@@ -164,6 +167,11 @@ const std::string &scriptconsole() { return script.console; }
 int scriptbeeps() { return script.beeps; }
 int scripthandoffs() { return script.handoffs; }
 
+std::string scriptshown() {
+  std::lock_guard<std::mutex> held(script.lock);
+  return script.shown;
+}
+
 // The front end, on the program's side.
 
 void fepump() {
@@ -190,6 +198,11 @@ void fepause() {
   std::lock_guard<std::mutex> held(script.lock);
   if (script.stop && !script.done) throw programend{-1};
   deliver();
+}
+
+void feshow() {
+  std::lock_guard<std::mutex> held(script.lock);
+  script.shown.assign((const char *)vram, SCREENBYTES);
 }
 
 void fetick() {}

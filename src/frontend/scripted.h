@@ -28,3 +28,7 @@ int scriptexitcode();                // -1 while running
 const std::string &scriptconsole();  // what the program wrote to standard output
 int scriptbeeps();                   // speaker beeps so far
 int scripthandoffs();                // times the terminal was handed to a child
+
+// Screen memory (character and attribute of each cell) as the program
+// showed it before its background work last began; empty before that.
+std::string scriptshown();

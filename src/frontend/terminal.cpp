@@ -649,6 +649,8 @@ void fepause() {
   fepump();
 }
 
+void feshow() { render(); }
+
 void fetick() {
   auto now = std::chrono::steady_clock::now();
   if (now - term.lastdraw >= std::chrono::milliseconds(100)) render();

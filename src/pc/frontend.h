@@ -22,6 +22,12 @@ void fewait();
 // to the test, so a test sees the work done.
 void fepause();
 
+// Called before the program's background work begins, after it drew what
+// its last command changed: shows the screen (the terminal) without taking
+// input, so that the user sees it while the work goes on; the scripted
+// front end keeps a copy of screen memory for the test.
+void feshow();
+
 // Called from long-running services (file copies, directory scans) so that a
 // progress display reaches the user although the program is not waiting.
 void fetick();

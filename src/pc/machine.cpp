@@ -9,6 +9,7 @@
 unsigned long pcinputgen;  // input events delivered so far
 void (*pcidlehook)();      // the idle interrupt's handler, or null
 bool (*pcbackground)();    // the program's work while it waits for input, or null
+static bool pcworking;     // the last idle turn ran background work and no input came since
 void (*pcfatalhook)();     // DOS's clean-up before a fatal signal ends the process, or null
 
 void machinereset(const machineconfig &cfg) {
@@ -16,6 +17,7 @@ void machinereset(const machineconfig &cfg) {
   pcidlehook = nullptr;
   pcfatalhook = nullptr;
   pcbackground = nullptr;
+  pcworking = false;
   screenreset(cfg.mono);
   kbdreset();
   msdpoweron(cfg.mouse);
@@ -24,12 +26,18 @@ void machinereset(const machineconfig &cfg) {
 void pcidle(unsigned long *lastasked) {
   bool again = pcinputgen == *lastasked;  // nothing arrived since the same question found nothing
   *lastasked = pcinputgen;
-  if (again) {
-    if (pcidlehook) pcidlehook();
-    if (pcbackground && pcbackground()) {
+  if (!again) {
+    pcworking = false;
+    return;
+  }
+  if (pcidlehook) pcidlehook();
+  if (pcbackground) {
+    if (!pcworking) feshow();  // what the program drew is seen before the work begins
+    pcworking = pcbackground();
+    if (pcworking) {
       fepause();
       return;
     }
-    fewait();
   }
+  fewait();
 }

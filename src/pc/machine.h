@@ -22,7 +22,8 @@ extern void (*pcidlehook)();
 // Background work of the program, run while it waits for input, as a
 // program on a PC hooks the idle interrupt: returns true while more
 // remains, and the machine then shows the screen and takes the input that
-// arrived without sleeping. Null when there is none.
+// arrived without sleeping; before the first slice after the program drew,
+// the screen is shown. Null when there is none.
 extern bool (*pcbackground)();
 
 // Called by the front end when a fatal signal is about to end the process:

@@ -309,6 +309,7 @@ struct scanframe {
   int depth;
   std::vector<std::string> names;
   size_t next;
+  bool listed;  // names holds the subdirectories (the root's are read by the first slice)
 };
 std::vector<scanframe> scanstack;  // empty when no scan is under way
 uint8_t scanlevel[TREELEVELS];     // sibling flag of the latest node added at each depth
@@ -321,11 +322,11 @@ static void treescanstop() {
   treescanned.clear();
 }
 
-// Lists the subdirectories of the directory at path (which has depth
-// depth - 1) into a new frame: each directory once (a bind mount of one
-// already listed is not listed again), none that cannot be read.
-static void treelistdir(const std::string &path, int depth) {
-  scanframe frame{path, depth, {}, 0};
+// Lists the subdirectories of a frame's directory into its names: each
+// directory once (a bind mount of one already listed is not listed
+// again), none that cannot be read.
+static void treelistframe(scanframe *frame) {
+  const std::string &path = frame->path;
   char pattern[sizeof dirinfo::path + 8];
   snprintf(pattern, sizeof pattern, "%c:%s%s*.*", 'A' + curdrive, path.c_str(),
            path.size() > 1 ? "\\" : "");
@@ -334,7 +335,15 @@ static void treelistdir(const std::string &path, int depth) {
   bool seen = dosident(dir.c_str(), &id) == 0 && !treescanned.insert({id.dev, id.ino}).second;
   findrecord rec;
   for (int rc = seen ? 1 : findfirst(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec))
-    if (rec.name[0] != '.' && (rec.attr & DOSADIR)) frame.names.push_back(rec.name);
+    if (rec.name[0] != '.' && (rec.attr & DOSADIR)) frame->names.push_back(rec.name);
+  frame->listed = true;
+}
+
+// Lists the subdirectories of the directory at path (which has depth
+// depth - 1) into a new frame.
+static void treelistdir(const std::string &path, int depth) {
+  scanframe frame{path, depth, {}, 0, false};
+  treelistframe(&frame);
   scanstack.push_back(std::move(frame));
 }
 
@@ -387,6 +396,10 @@ int treescanslice() {
   int before = treepane.last, listed = 0;
   while (!scanstack.empty() && listed < SCANSLICE) {
     scanframe &top = scanstack.back();
+    if (!top.listed) {
+      treelistframe(&top);
+      continue;
+    }
     if (top.next == top.names.size()) {
       scanstack.pop_back();
       continue;
@@ -431,7 +444,7 @@ static int treebegin() {
   treescanned.clear();
   memset(scanlevel, 0, sizeof scanlevel);
   treepane.bottom = 0;
-  treelistdir("\\", 1);
+  scanstack.push_back({"\\", 1, {}, 0, false});  // listed by the first slice, after the first frame
   markcurdir(1);
   return 1;
 }

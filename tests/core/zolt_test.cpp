@@ -50,6 +50,32 @@ TEST(zolt, startsonthemainscreen) {
   scriptstop();
 }
 
+// The screen is shown before the background work: the current directory's
+// entries drawn whole, the tree still at its root; the scan and the reads
+// finish while the program waits.
+TEST(zolt, firstscreenbeforethebackgroundwork) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  z.c.file("a.txt", std::string(2000, 'x'));
+  for (int i = 0; i < 40; i++) z.c.dir("d" + std::to_string(i) + "/sub");
+  z.start();
+  std::string shown = scriptshown();
+  ASSERT_EQ(shown.size(), 4000u);
+  auto text = [&](int row, int col, int len) {
+    std::string t;
+    for (int c = col; c < col + len; c++) t += shown[(row * 80 + c) * 2];
+    return t;
+  };
+  EXPECT_EQ(text(5, 36, 19), "A        TXT     2K");
+  EXPECT_EQ(text(1, 74, 4), "  42");
+  EXPECT_EQ(text(5, 2, 3), "C:\\");
+  EXPECT_EQ(text(6, 2, 20), std::string(20, ' '));  // no subdirectory yet
+  EXPECT_EQ(text(2, 70, 8), std::string(8, ' '));   // the entries not drawn are not read yet
+  EXPECT_EQ(screentext(6, 2, 6), " \xC7\xC4 D0") << screendump();
+  EXPECT_EQ(screentext(2, 70, 8), "    2021");  // every entry read: the directory's bytes
+  scriptstop();
+}
+
 TEST(zolt, exitquestionandleaving) {
   zoltrun z;
   z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");

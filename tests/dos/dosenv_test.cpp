@@ -48,12 +48,14 @@ TEST(dosenv, pathvariablesindosform) {
   h.file("bin/file");
   h.dir("cfg");
   h.dir("tools/x");
+  other.dir("bin");
   drives(h);
-  std::string path = h / "bin" + ":/usr/bin::relative:" + h / "tools/x/../x";
+  std::string path = h / "bin" + ":/usr/bin::relative:" + h / "tools/x/../x:" + other / "bin";
   fakeenv env({"PATH=" + path, "ZOLTDIR=" + other.path, "COMSPEC=/bin/bash", "LANG=C.UTF-8"});
   dosenvinit(env.get());
   // Elements on no drive are left out; the empty one stays, for a DOS
-  // search along PATH stops there.
+  // search along PATH stops there. The drives are those of the start:
+  // the spare one mapped for ZOLTDIR holds no element.
   EXPECT_STREQ(dosgetenv("PATH"), "C:\\BIN;;C:\\TOOLS\\X");
   EXPECT_STREQ(dosgetenv("ZOLTDIR"), "Z:\\");  // a spare drive for it
   EXPECT_TRUE(dosdrives[25].mapped);

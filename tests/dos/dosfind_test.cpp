@@ -151,6 +151,59 @@ TEST(dosfind, outsidechangesbetweencallsandsearches) {
   EXPECT_EQ(listing("*.*", 0), "B0 B1 B3 B4 B9");
 }
 
+// A search goes on after the name it returned last however its directory
+// changed through DOS meanwhile: entries made before that name, that name
+// and the next one gone.
+TEST(dosfind, resumesafterthelastnamereturned) {
+  hostdir h;
+  for (const char *n : {"c1", "c2", "c3", "c4", "c5"}) h.file(n);
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  dosfindrec rec;
+  dossetdta(&rec);
+  ASSERT_EQ(dosfindfirst("*.*", 0), 0);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_STREQ(rec.name, "C2");
+  for (const char *n : {"a1", "a2", "b1"}) h.file(n);
+  dosdirchanged(h.path);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_STREQ(rec.name, "C3");
+  std::filesystem::remove(h / "c3");
+  std::filesystem::remove(h / "c4");
+  dosdirchanged(h.path);
+  ASSERT_EQ(dosfindnext(), 0);
+  EXPECT_STREQ(rec.name, "C5");
+  EXPECT_EQ(dosfindnext(), DOSENOMORE);
+}
+
+// A directory replaced under its path between two searches (while the
+// program waited for input): the second asks the new one about its
+// entries, not the one the first searched.
+TEST(dosfind, directoryreplacedbetweensearches) {
+  hostdir h;
+  h.file("d/f.txt", "old");
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  pcreset(cfg);
+  dosfindrec rec;
+  dossetdta(&rec);
+  ASSERT_EQ(dosfindfirst("\\D\\F.TXT", 0), 0);
+  EXPECT_EQ(rec.size, 3u);
+  std::filesystem::rename(h / "d", h / "gone");
+  h.file("d/f.txt", "newer");
+  dosnewturn();
+  ASSERT_EQ(dosfindfirst("\\D\\F.TXT", 0), 0);
+  EXPECT_EQ(rec.size, 5u);
+  ASSERT_EQ(doschdir("\\D"), 0);  // the same through the current directory
+  ASSERT_EQ(dosfindfirst("F.TXT", 0), 0);
+  std::filesystem::rename(h / "d", h / "gone2");
+  h.file("d/f.txt", "newest");
+  dosnewturn();
+  ASSERT_EQ(dosfindfirst("F.TXT", 0), 0);
+  EXPECT_EQ(rec.size, 6u);
+}
+
 // The scan's search for subdirectories: the host's own directories only,
 // without the dots, links to directories or anything else.
 TEST(dosfind, subdirectoriesonly) {

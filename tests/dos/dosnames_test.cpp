@@ -72,6 +72,24 @@ TEST(dosnames, casegroupsandcollisions) {
   EXPECT_EQ(m["longname2.c"], "LONGNA~2.C");
 }
 
+// Numbers of two and three digits take characters from the stem: names
+// of one stem are numbered in host byte order.
+TEST(dosnames, aliasnumbersofmoredigits) {
+  hostdir h;
+  std::vector<std::string> hosts;
+  for (int i = 1; i <= 120; i++) hosts.push_back("longname" + std::to_string(i) + ".text");
+  for (auto &n : hosts) h.file(n);
+  pcreset(drivec(h));
+  auto m = names(h.path);
+  std::sort(hosts.begin(), hosts.end());
+  const struct {
+    int nth;
+    const char *dos;
+  } rows[] = {{1, "LONGNA~1.TEX"},  {9, "LONGNA~9.TEX"},   {10, "LONGN~10.TEX"},
+              {99, "LONGN~99.TEX"}, {100, "LONG~100.TEX"}, {120, "LONG~120.TEX"}};
+  for (auto &r : rows) EXPECT_EQ(m[hosts[r.nth - 1]], r.dos) << r.nth;
+}
+
 // A host name as given always means that file, and no alias is another
 // file's host name in some letter case, so a typed name never reaches
 // another file.

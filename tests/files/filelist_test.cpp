@@ -11,12 +11,14 @@
 #include "support/program.h"
 #include "support/screentext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -292,4 +294,37 @@ TEST(filelist, namesfirst) {
   EXPECT_EQ(unreadafter, 0);
   EXPECT_EQ(sizeafter, "     400");
   EXPECT_EQ(filelist.totalbytes, 400);
+}
+
+// Entries made and released in any order across many blocks keep their
+// own memory: none is handed out twice, none is disturbed by releasing
+// another.
+TEST(filelist, entrymemory) {
+  std::vector<std::pair<fileinfo *, std::string>> live;  // each entry and the name it holds
+  int made = 0;
+  auto make = [&](int n) {
+    for (int i = 0; i < n; i++) {
+      fileinfo *f = new (std::nothrow) fileinfo{};
+      ASSERT_NE(f, nullptr);
+      std::string name = "E" + std::to_string(made++);
+      strcpy(f->name, name.c_str());
+      live.emplace_back(f, name);
+    }
+  };
+  make(3000);
+  for (size_t i = 0; i < live.size(); i++)  // the first block whole, then every other
+    if (i < 1024 || i % 2) {
+      delete live[i].first;
+      live[i].first = nullptr;
+    }
+  std::erase_if(live, [](const auto &e) { return e.first == nullptr; });
+  make(2500);
+  std::vector<fileinfo *> sorted;
+  for (auto &[f, name] : live) {
+    EXPECT_EQ(f->name, name);
+    sorted.push_back(f);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+  for (fileinfo *f : sorted) delete f;
 }
