@@ -278,6 +278,7 @@ int dosfindfirst(const char *pattern, int attr) {
   // A directory's link count is 2 and one for each subdirectory on the
   // file systems that keep it (others report 1): 2 says there is none,
   // and the directory need not be read.
+  if (dirsonly && !dir.statknown) dir.statknown = stat(dir.hostpath.c_str(), &dir.st) == 0;
   if (dirsonly && dir.statknown && dir.st.st_nlink == 2) return DOSENOFILE;
   s.phase = dirsonly ? PHASEENTRIES : PHASELABEL;
   s.dir = dirnumber(dir.hostpath);
