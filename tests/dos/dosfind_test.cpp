@@ -15,6 +15,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// A fresh virtual PC with drive C: on dir.
+static void powerup(const std::string &dir) {
+  pcconfig cfg;
+  cfg.startdir = dir;
+  pcreset(cfg);
+}
+
 // Every name a search returns, "NAME:attr" joined by blanks, or "error N".
 static std::string listing(const char *pattern, int mask) {
   dosfindrec rec;
@@ -82,9 +89,7 @@ TEST(dosfind, orderdotsandmasks) {
 TEST(dosfind, nestedsearchesandchangesbetweencalls) {
   hostdir h;
   for (const char *n : {"a/1", "a/2", "b/3", "c/4"}) h.file(n);
-  pcconfig cfg;
-  cfg.startdir = h.path;
-  pcreset(cfg);
+  powerup(h.path);
   std::string seen;
   dosfindrec outer;
   dossetdta(&outer);
@@ -111,9 +116,7 @@ TEST(dosfind, nestedsearchesandchangesbetweencalls) {
 TEST(dosfind, bigdirectory) {
   hostdir h;
   for (int i = 0; i < 3000; i++) h.file("f" + std::to_string(i));
-  pcconfig cfg;
-  cfg.startdir = h.path;
-  pcreset(cfg);
+  powerup(h.path);
   dosfindrec rec;
   dossetdta(&rec);
   int count = 0;
@@ -134,9 +137,7 @@ TEST(dosfind, bigdirectory) {
 TEST(dosfind, outsidechangesbetweencallsandsearches) {
   hostdir h;
   for (const char *n : {"b1", "b2", "b3", "b4"}) h.file(n);
-  pcconfig cfg;
-  cfg.startdir = h.path;
-  pcreset(cfg);
+  powerup(h.path);
   dosfindrec rec;
   dossetdta(&rec);
   ASSERT_EQ(dosfindfirst("*.*", 0), 0);
@@ -157,9 +158,7 @@ TEST(dosfind, outsidechangesbetweencallsandsearches) {
 TEST(dosfind, resumesafterthelastnamereturned) {
   hostdir h;
   for (const char *n : {"c1", "c2", "c3", "c4", "c5"}) h.file(n);
-  pcconfig cfg;
-  cfg.startdir = h.path;
-  pcreset(cfg);
+  powerup(h.path);
   dosfindrec rec;
   dossetdta(&rec);
   ASSERT_EQ(dosfindfirst("*.*", 0), 0);
@@ -183,9 +182,7 @@ TEST(dosfind, resumesafterthelastnamereturned) {
 TEST(dosfind, directoryreplacedbetweensearches) {
   hostdir h;
   h.file("d/f.txt", "old");
-  pcconfig cfg;
-  cfg.startdir = h.path;
-  pcreset(cfg);
+  powerup(h.path);
   dosfindrec rec;
   dossetdta(&rec);
   ASSERT_EQ(dosfindfirst("\\D\\F.TXT", 0), 0);
@@ -212,9 +209,7 @@ TEST(dosfind, subdirectoriesonly) {
   h.dir("top/other");
   h.file("top/plain.txt");
   ASSERT_EQ(symlink("other", (h.path + "/top/linked").c_str()), 0);
-  pcconfig cfg;
-  cfg.startdir = h.path;
-  pcreset(cfg);
+  powerup(h.path);
   EXPECT_EQ(listing("\\TOP\\*.*", DOSFINDDIRS | 0x16), "LEAF:16 OTHER:16");
   EXPECT_EQ(listing("\\TOP\\LEAF\\*.*", DOSFINDDIRS | 0x16), "error 2");
   EXPECT_EQ(listing("\\TOP\\*.*", 0x16), ".:16 ..:16 LEAF:16 LINKED:16 OTHER:16 PLAIN.TXT");
@@ -254,9 +249,7 @@ TEST(dosfind, namesfirst) {
 TEST(dosfind, turns) {
   hostdir h;
   h.file("a.txt");
-  pcconfig cfg;
-  cfg.startdir = h.path;
-  pcreset(cfg);
+  powerup(h.path);
   const std::function<void()> enders[] = {
       [] { pcidlehook(); },
       [] { kbdpush('x', false); },
