@@ -134,10 +134,15 @@ int dosopen(const char *path, int mode, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
+  // A file the name table knows as regular is opened for reading without
+  // asking first (the open itself checks it still is one); anything else
+  // is asked about before it is opened.
   struct stat st = n.st;  // a stat asked on the way follows no link: it is the entry's
-  if (!n.statknown && stat(n.hostpath.c_str(), &st) != 0) return doshosterror(errno, DOSENOFILE);
-  if (!S_ISREG(st.st_mode)) return DOSEACCESS;
-  if (access != 0 && dosisreadonly(st)) return DOSEACCESS;
+  bool asked = n.statknown || !(n.regular && access == 0);
+  if (asked && !n.statknown && stat(n.hostpath.c_str(), &st) != 0)
+    return doshosterror(errno, DOSENOFILE);
+  if (asked && !S_ISREG(st.st_mode)) return DOSEACCESS;
+  if (asked && access != 0 && dosisreadonly(st)) return DOSEACCESS;
   int err = dosopenhost(n.hostpath, flags[access], access, handle);
   if (err) return err;
   handles[*handle].dosbase = n.dosbase;

@@ -255,10 +255,12 @@ bool readnames(const std::string &hostdir, off_t dirsize, dosdirtable *table, in
     entry.dotfile = name[0] == '.';
     entry.link = e->d_type == DT_LNK;
     entry.isdir = e->d_type == DT_DIR;
+    entry.regular = e->d_type == DT_REG;
     struct stat st;
     if (e->d_type == DT_UNKNOWN && fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
       entry.link = S_ISLNK(st.st_mode);
       entry.isdir = S_ISDIR(st.st_mode);
+      entry.regular = S_ISREG(st.st_mode);
     }
     if (entry.link) {
       if (root.empty() || !doswithinroot(root, joinpath(hostdir, name))) {
@@ -509,19 +511,26 @@ const dosentry *doslookup(const dosdirtable *table, const char *name) {
   if (dosmatch && (!strcmp(name, it->dos) || !strcmp(name, it->host))) return &*it;
   if (const dosentry *e = doslookuphost(table, name)) return e;
   if (dosmatch) return &*it;
+  // A plain name's host names in any case form one case group, which holds
+  // the DOS name: none is here.
+  if (dosplainname(name)) return nullptr;
   for (const dosentry &e : table->entries)
     if (strcasecmp(e.host, name) == 0) return &e;
   return nullptr;
 }
 
 // A host name's entry is found by its DOS name when it keeps its own name
-// upper-cased (most do), else by going through them all.
+// upper-cased (most do), else by going through them all. A plain host name
+// without an entry of its upper-cased DOS name is in no case group: none
+// is here.
 const dosentry *doslookuphost(const dosdirtable *table, const std::string &host) {
   std::string dos = upper(host);
   auto it = std::lower_bound(
       table->entries.begin(), table->entries.end(), dos,
       [](const dosentry &e, const std::string &w) { return strcmp(e.dos, w.c_str()) < 0; });
-  if (it != table->entries.end() && dos == it->dos && host == it->host) return &*it;
+  bool dosmatch = it != table->entries.end() && dos == it->dos;
+  if (dosmatch && host == it->host) return &*it;
+  if (!dosmatch && dosplainname(host.c_str())) return nullptr;
   for (const dosentry &e : table->entries)
     if (host == e.host) return &e;
   return nullptr;
@@ -554,6 +563,7 @@ void dosnamesupdate(const std::string &hostdir, const std::string &host, bool ad
     std::string name = dos.empty() ? upper(host) : dos;
     setdos(&e, name.data(), name.size());
     e.isdir = isdir;
+    e.regular = !isdir;  // the DOS world makes files and directories only
     auto at = std::lower_bound(
         entries.begin(), entries.end(), e,
         [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });

@@ -22,9 +22,10 @@
 struct dosentry {
   const char *host;  // host name, in the table's arena
   char dos[13];      // DOS name, "NAME.EXT"
-  bool dotfile;      // the host name starts with '.'
-  bool link;         // a symbolic link (one that stays within the drive)
-  bool isdir;        // a directory (a link: its target), as the table was read
+  bool dotfile : 1;  // the host name starts with '.'
+  bool link : 1;     // a symbolic link (one that stays within the drive)
+  bool isdir : 1;    // a directory (a link: its target), as the table was read
+  bool regular : 1;  // a regular file (not a link), as the table was read
 };
 
 struct dosdirtable {

@@ -136,7 +136,8 @@ static std::string dostruncate(const std::string &name) {
 struct dosstep {
   std::string hostpath, dosbase;
   bool isdir = false, statknown = false;
-  bool link = false;  // the entry is a symbolic link (within the drive)
+  bool regular = false;  // a regular file by the name table
+  bool link = false;     // the entry is a symbolic link (within the drive)
   struct stat st;
 };
 
@@ -221,6 +222,7 @@ static int stepinto(const dosdrive &d, const std::string &hostdir, const std::st
   step->hostpath = joinhost(hostdir, e->host);
   step->dosbase = e->dos;
   step->isdir = e->isdir;
+  step->regular = e->regular;
   step->statknown = false;
   if (!e->link) return 0;
   step->link = true;
@@ -334,6 +336,7 @@ int dosresolve(const char *path, dosname *out) {
   out->linked = false;
   out->islink = false;
   out->aliasform = false;
+  out->regular = false;
   size_t i = resolvefromcache(drive, parts, out);
   bool walked = i < parts.size();
   for (; i < parts.size(); i++) {
@@ -355,6 +358,7 @@ int dosresolve(const char *path, dosname *out) {
     out->statknown = step.statknown;
     out->linked |= step.link;
     out->islink = step.link;
+    out->regular = step.regular;
     if (step.statknown) out->st = step.st;
   }
   if (walked && out->isdir) resolveremember(drive, parts, out);

@@ -45,6 +45,7 @@ struct dosname {
   bool linked;           // a symbolic link (within the drive) was followed on the way
   bool islink;           // the last component is such a link
   bool aliasform;        // a new name of an alias's form: see dosresolve
+  bool regular;          // a regular file by the name table (no stat taken)
   bool statknown;        // st holds the host's stat of it (asked on the way)
   struct stat st;
 };
