@@ -6,6 +6,7 @@
 #include "dosattr.h"
 #include "doserror.h"
 #include "dosexec.h"
+#include "dosfind.h"
 #include "dosnames.h"
 #include "dospath.h"
 #include "pc/frontend.h"
@@ -767,15 +768,19 @@ int dosdelete(const char *path) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
+  size_t slash = n.hostpath.rfind('/');
+  int dfd = dossearchedfd(dosparentdir(n.hostpath));  // entries asked about by name alone
+  const char *name = dfd >= 0 ? n.hostpath.c_str() + slash + 1 : n.hostpath.c_str();
+  if (dfd < 0) dfd = AT_FDCWD;
   struct stat st = n.st;  // asked on the way: the entry's own unless it is a link
   bool known = n.statknown, link = n.islink;
   if (!known) {
-    known = lstat(n.hostpath.c_str(), &st) == 0;
+    known = fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     link = known && S_ISLNK(st.st_mode);
   }
   if (n.isdir && !link) return DOSEACCESS;
   if (!link && known && dosisreadonly(st)) return DOSEACCESS;
-  if (unlink(n.hostpath.c_str()) != 0) return doshosterror(errno, DOSENOFILE);
+  if (unlinkat(dfd, name, 0) != 0) return doshosterror(errno, DOSENOFILE);
   dosentrychanged(n.hostpath, false, false);
   return 0;
 }

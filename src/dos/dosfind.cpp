@@ -81,6 +81,16 @@ int searchdirfd(const std::string &hostdir) {
   return slot->fd;
 }
 
+}  // namespace
+
+int dossearchedfd(const std::string &hostdir) {
+  for (const searchfdslot &s : searchfds)
+    if (s.fd >= 0 && s.turn == dosturn() && s.path == hostdir) return s.fd;
+  return -1;
+}
+
+namespace {
+
 // The name an FCB template without '?' stands for ("README  TXT" is
 // "README.TXT").
 std::string tmplname(const char tmpl[11]) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The 43-byte record find first and find next fill. Bytes 0-20 carry the
 // search between calls: the caller keeps the record untouched meanwhile,
@@ -44,5 +45,10 @@ void dosfcbtemplate(const char *name, char fcb[11]);
 // True when an 11-byte name matches an 11-byte template ('?' matches any
 // byte, the blank padding included).
 bool dosfcbmatch(const char fcb[11], const char tmpl[11]);
+
+// A descriptor of a host directory a search looked into in this turn, or
+// -1: other services ask about and remove its entries by name alone,
+// without the host walking the whole path again.
+int dossearchedfd(const std::string &hostdir);
 
 void dosfindreset();
