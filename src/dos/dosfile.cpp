@@ -764,7 +764,9 @@ int dossetftime(int handle, unsigned time, unsigned date) {
 
 // A symbolic link is deleted as a link, whatever it leads to: deleting
 // never reaches through one.
-int dosdelete(const char *path) {
+// anyattr: a read-only file is removed too, and one the name table knows
+// as a regular file without asking the host about it first.
+static int dosdeleteby(const char *path, bool anyattr) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
@@ -774,16 +776,20 @@ int dosdelete(const char *path) {
   if (dfd < 0) dfd = AT_FDCWD;
   struct stat st = n.st;  // asked on the way: the entry's own unless it is a link
   bool known = n.statknown, link = n.islink;
-  if (!known) {
+  if (!known && !(anyattr && n.regular)) {
     known = fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     link = known && S_ISLNK(st.st_mode);
   }
   if (n.isdir && !link) return DOSEACCESS;
-  if (!link && known && dosisreadonly(st)) return DOSEACCESS;
+  if (!anyattr && !link && known && dosisreadonly(st)) return DOSEACCESS;
   if (unlinkat(dfd, name, 0) != 0) return doshosterror(errno, DOSENOFILE);
   dosentrychanged(n.hostpath, false, false);
   return 0;
 }
+
+int dosdelete(const char *path) { return dosdeleteby(path, false); }
+
+int doszapfile(const char *path) { return dosdeleteby(path, true); }
 
 // Renames a host entry without ever replacing one that exists.
 static int dosrenamehost(const std::string &from, const std::string &to) {

@@ -42,7 +42,11 @@ int dosseek(int handle, long offset, int whence, long *pos);  // 42h: 0 start, 1
 int dosgetftime(int handle, unsigned *time, unsigned *date);  // 5700h
 int dossetftime(int handle, unsigned time, unsigned date);    // 5701h
 int dosdelete(const char *path);                              // 41h
-int dosrename(const char *from, const char *to);              // 56h
+// 41h for a command that would clear a file's attributes before deleting
+// it (emptying a whole tree): the file goes whatever its attributes. A
+// service of this DOS's own.
+int doszapfile(const char *path);
+int dosrename(const char *from, const char *to);  // 56h
 // Moves a file as 56h renames it, and also to another drive whose
 // directory lies on the same host file system, where a host rename does
 // it (the file keeps its data, dates and attributes). DOSENOTSAME when it

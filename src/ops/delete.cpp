@@ -49,9 +49,9 @@ int nodeof(const char *path) {
 // after clearing their attributes. An entry with the directory bit that is
 // still there has no tree node: a link is removed as a link; a real
 // directory (another file system mounted there, one made meanwhile) is
-// refused, and that stops the zap. The directory is read names first: a
-// file's attributes are asked for only when DOS refuses to delete it
-// (read-only). Returns 0, or 1 when something stays.
+// refused, and that stops the zap. The directory is read names first, and
+// each file goes whatever its attributes (a DOS without names first gives
+// them, and they are cleared first). Returns 0, or 1 when something stays.
 int zapfiles(const char *dir) {
   char pattern[PATHBUF];
   snprintf(pattern, sizeof pattern, "%s%s*.*", dir, dir[1] ? "\\" : "");
@@ -62,9 +62,12 @@ int zapfiles(const char *dir) {
     char full[PATHBUF];
     snprintf(full, sizeof full, "%s%s%s", dir, dir[1] ? "\\" : "", rec.name);
     bool unread = rec.attr & DOSFINDUNREAD, file = !(rec.attr & 0x10);
-    if (!unread && file && (rec.attr & 0x07) && setattributes(full, 0) != 0) return 1;
-    if (dosdelete(full) == 0) continue;
-    if (!unread || !file || setattributes(full, 0) != 0 || dosdelete(full) != 0) return 1;
+    if (unread && file) {  // whatever its attributes: they would be cleared first
+      if (doszapfile(full) != 0) return 1;
+      continue;
+    }
+    if (file && (rec.attr & 0x07) && setattributes(full, 0) != 0) return 1;
+    if (dosdelete(full) != 0) return 1;
   }
   return 0;
 }
