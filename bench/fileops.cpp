@@ -146,10 +146,13 @@ int count(const std::string &dir) {
   return n;
 }
 
-std::vector<std::string> names(const std::string &dir) {
-  std::vector<std::string> all;
-  for (int i = 0; i < FILES; i++) all.push_back(dir + "/f" + std::to_string(i) + ".dat");
-  return all;
+// Times a command given every file of a 500-file folder and then dest
+// ("cp FILES... DEST/").
+double timedonfiles(const char *command, const std::string &dir, const std::string &dest) {
+  std::vector<std::string> args = {command};
+  for (int i = 0; i < FILES; i++) args.push_back(dir + "/f" + std::to_string(i) + ".dat");
+  args.push_back(dest);
+  return timedcommand(args);
 }
 
 // Makes the files of a 500-file folder, or brings them back from where a
@@ -225,12 +228,7 @@ std::vector<operation> operations() {
                    emptydir(many + "/cpdest");
                  },
                  [=] { return zoltcopymove(many + "/files", "", 'c', true, "sub"); },
-                 [=] {
-                   std::vector<std::string> args = {"cp"};
-                   for (auto &n : names(many + "/files")) args.push_back(n);
-                   args.push_back(many + "/cpdest/");
-                   return timedcommand(args);
-                 },
+                 [=] { return timedonfiles("cp", many + "/files", many + "/cpdest/"); },
                  [=] { return count(many + "/files/sub") == FILES; }});
   ops.push_back({"move 500, one drive", "mv",
                  [=] {
@@ -238,12 +236,7 @@ std::vector<operation> operations() {
                    files500(same + "/files", {same + "/files/sub"});
                  },
                  [=] { return zoltcopymove(same + "/files", "", 'm', true, "sub"); },
-                 [=] {
-                   std::vector<std::string> args = {"mv"};
-                   for (auto &n : names(same + "/files")) args.push_back(n);
-                   args.push_back(same + "/files/sub/");
-                   return timedcommand(args);
-                 },
+                 [=] { return timedonfiles("mv", same + "/files", same + "/files/sub/"); },
                  [=] { return count(same + "/files/sub") == FILES; }});
   ops.push_back({"move 500, to D:", "mv",
                  [=] {
@@ -251,12 +244,7 @@ std::vector<operation> operations() {
                    files500(drives + "/c", {drives + "/d"});
                  },
                  [=] { return zoltcopymove(drives + "/c", drives + "/d", 'm', true, "D:\\"); },
-                 [=] {
-                   std::vector<std::string> args = {"mv"};
-                   for (auto &n : names(drives + "/c")) args.push_back(n);
-                   args.push_back(drives + "/d/");
-                   return timedcommand(args);
-                 },
+                 [=] { return timedonfiles("mv", drives + "/c", drives + "/d/"); },
                  [=] { return count(drives + "/d") == FILES; }});
   ops.push_back({"zap 10,000 files", "rm -rf", [=] { maketree(zap + "/tree"); },
                  [=] {
