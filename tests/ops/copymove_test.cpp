@@ -24,6 +24,18 @@ namespace {
 
 const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 
+// Drive D:'s folder: on C:'s host file system, or a small tmpfs of its
+// own (ok false where mounting is not allowed), unmounted at the end.
+struct otherdrive {
+  hostdir d;
+  bool tmpfs, ok;
+  explicit otherdrive(bool ownfs)
+      : tmpfs(ownfs), ok(!ownfs || mount("tmpfs", d.path.c_str(), "tmpfs", 0, "size=1m") == 0) {}
+  ~otherdrive() {
+    if (tmpfs && ok) umount2(d.path.c_str(), MNT_DETACH);
+  }
+};
+
 struct fixture {
   zoltrun z;
   explicit fixture(const char *arg = nullptr) {
@@ -229,8 +241,9 @@ TEST(move, samedriverenames) {
 // another directory or drive, and is listed there under the same alias.
 TEST(copy, longnameskeptelsewhere) {
   for (bool otherfs : {false, true}) {
-    hostdir d;
-    if (otherfs && mount("tmpfs", d.path.c_str(), "tmpfs", 0, "size=1m") != 0) continue;
+    otherdrive drive(otherfs);
+    if (!drive.ok) continue;
+    const hostdir &d = drive.d;
     zoltrun z;
     z.c.file("zolt.cnf", CONFIG);
     z.c.file("my notes.txt", "notes");
@@ -251,7 +264,6 @@ TEST(copy, longnameskeptelsewhere) {
     scriptkey(KEYENTER);
     EXPECT_TRUE(shows("MYNOTE~1 TXT")) << screendump();
     scriptstop();
-    if (otherfs) umount2(d.path.c_str(), MNT_DETACH);
   }
 }
 
@@ -261,8 +273,9 @@ TEST(copy, longnameskeptelsewhere) {
 // file is there and gone from here, read-only as it was.
 TEST(move, anotherdrive) {
   for (bool otherfs : {false, true}) {
-    hostdir d;
-    if (otherfs && mount("tmpfs", d.path.c_str(), "tmpfs", 0, "size=1m") != 0) continue;
+    otherdrive drive(otherfs);
+    if (!drive.ok) continue;
+    const hostdir &d = drive.d;
     zoltrun z;
     z.c.file("zolt.cnf", CONFIG);
     z.c.file("ro.txt", "read only");
@@ -287,7 +300,6 @@ TEST(move, anotherdrive) {
     getxattr((d / "ro.txt").c_str(), "user.DOSATTRIB", value, sizeof value - 1);
     EXPECT_TRUE(strtoul(value, nullptr, 16) & 0x20) << value << otherfs;
     scriptstop();
-    if (otherfs) umount2(d.path.c_str(), MNT_DETACH);
   }
 }
 
