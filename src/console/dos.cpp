@@ -37,6 +37,18 @@ int findnext(findrecord *rec) {
   return dosfindnext();
 }
 
+int findnames(const char *pattern, int attr, findrecord *rec) {
+  dossetdta(rec);
+  return dosfindnames(pattern, attr);
+}
+
+int finddirs(const char *pattern, int attr, findrecord *rec) {
+  dossetdta(rec);
+  return dosfinddirs(pattern, attr);
+}
+
+uint64_t foundid() { return dosfoundid(); }
+
 int setfiletime(const char *path, unsigned time, unsigned date) {
   int handle;
   int err = dosopen(path, 0, &handle);

@@ -11,6 +11,15 @@ int getdrive();              // current drive, 0 = A
 int selectdrive(int drive);  // non-zero on success; on failure the drive stays
 int findfirst(const char *pattern, int attr, findrecord *rec);  // 0 or the DOS error
 int findnext(findrecord *rec);                                  // 0 or the DOS error
+// Find first for the names alone (size, date and time left 0, attributes
+// only the directory bit and a dot-file's hidden bit), and for the
+// subdirectories alone: the DOS world's own searches.
+int findnames(const char *pattern, int attr, findrecord *rec);
+int finddirs(const char *pattern, int attr, findrecord *rec);
+// The identity of the file the last search returned whole (0 for a
+// record of the names alone): a command acts on a listed entry only while
+// its name still reaches that file.
+uint64_t foundid();
 int setfiletime(const char *path, unsigned time, unsigned date);
 int touchfile(const char *path);
 int setattributes(const char *path, int attr);

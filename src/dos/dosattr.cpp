@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 static const char XATTRNAME[] = "user.DOSATTRIB";  // extended attribute holding the bits
 constexpr int XATTRBITS = DOSARDONLY | DOSAHIDDEN | DOSASYSTEM | DOSAARCHIVE;  // bits it stores
@@ -38,34 +37,29 @@ static bool dosattrparse(const std::string &v, unsigned *bits) {
   return true;
 }
 
-// Reads the extended attribute: XNONE (absent, or the file system has none),
-// XVALUE with *bits, or XBAD (present but unreadable as "0x..").
-static int dosattrload(const std::string &hostpath, unsigned *bits) {
-  std::string v(256, '\0');
-  ssize_t n = getxattr(hostpath.c_str(), XATTRNAME, v.data(), v.size());
-  if (n < 0 && errno == ERANGE) {
-    n = getxattr(hostpath.c_str(), XATTRNAME, nullptr, 0);
-    if (n > 0 && n <= XATTRMAXLEN) {
-      v.resize((size_t)n);
-      n = getxattr(hostpath.c_str(), XATTRNAME, v.data(), v.size());
-    } else if (n > XATTRMAXLEN) {
-      return XBAD;
-    }
-  }
-  if (n < 0) return errno == ENODATA || errno == ENOTSUP || errno == ENOENT ? XNONE : XBAD;
-  v.resize((size_t)n);
+// What a read of the extended attribute found: XNONE (absent, or the file
+// system has none), XVALUE with *bits, or XBAD (present but unreadable as
+// "0x..").
+static int dosattrfound(int e, const std::string &v, unsigned *bits) {
+  if (e) return e == ENODATA || e == ENOTSUP || e == ENOENT || e == EPERM ? XNONE : XBAD;
   return dosattrparse(v, bits) ? XVALUE : XBAD;
 }
 
-int dosreadattr(const std::string &hostpath, const struct stat &st, bool dotfile) {
-  bool isdir = S_ISDIR(st.st_mode);
+static int dosattrload(const hostdirref &dir, const char *name, bool link, unsigned *bits) {
+  std::string v;
+  return dosattrfound(hostgetxattr(dir, name, link, XATTRNAME, &v), v, bits);
+}
+
+int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, bool dotfile,
+                bool link) {
+  bool isdir = st.type == HOSTDIR;
   int attr = isdir ? DOSADIR : 0;
   unsigned bits = 0;
-  if (dosattrload(hostpath, &bits) == XVALUE)
+  if (dosattrload(dir, name, link, &bits) == XVALUE)
     attr |= (int)bits & (isdir ? XATTRBITS : XATTRBITS & ~DOSARDONLY);
   else if (!isdir)
     attr |= DOSAARCHIVE;
-  if (!isdir && !(st.st_mode & S_IWUSR)) attr |= DOSARDONLY;
+  if (!isdir && !(st.mode & S_IWUSR)) attr |= DOSARDONLY;
   if (dotfile) attr |= DOSAHIDDEN;
   return attr;
 }
@@ -74,8 +68,8 @@ int dosreadattr(const std::string &hostpath, const struct stat &st, bool dotfile
 // the owner write permission, and group and others too where they may read
 // and the umask allows it (as chmod +w does), so no file becomes writable
 // by others against the user's setting.
-static mode_t dosattrmode(mode_t mode, bool rdonly) {
-  if (rdonly) return mode & ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH);
+static unsigned dosattrmode(unsigned mode, bool rdonly) {
+  if (rdonly) return mode & ~(unsigned)(S_IWUSR | S_IWGRP | S_IWOTH);
   if (mode & S_IWUSR) return mode;
   mode_t mask = umask(0);
   umask(mask);
@@ -86,23 +80,23 @@ static mode_t dosattrmode(mode_t mode, bool rdonly) {
 }
 
 // Stores value as the extended attribute, or removes it (value < 0).
-static int dosattrstore(const std::string &hostpath, int value) {
-  if (value < 0) return removexattr(hostpath.c_str(), XATTRNAME);
+static int dosattrstore(const hostdirref &dir, const char *name, int value) {
+  if (value < 0) return hostremovexattr(dir, name, XATTRNAME);
   char text[16];
   int len = snprintf(text, sizeof text, "0x%x", (unsigned)value);
-  return setxattr(hostpath.c_str(), XATTRNAME, text, (size_t)len, 0);
+  return hostsetxattr(dir, name, XATTRNAME, text, (size_t)len);
 }
 
 // The kernel lets the owner of a file change its extended attributes only
 // while the file is writable: a file (or directory) without the owner's
 // write permission gets it for the moment the attribute is written, and
 // the mode wanted is set after. On a failure both are put back.
-int doswriteattr(const std::string &hostpath, int attr) {
-  struct stat st;
-  if (stat(hostpath.c_str(), &st) != 0) return DOSEACCESS;
-  bool isdir = S_ISDIR(st.st_mode);
+int doswriteattr(const hostdirref &dir, const char *name, int attr) {
+  hostinfo st;
+  if (hoststat(dir, name, true, &st) != 0) return DOSEACCESS;
+  bool isdir = st.type == HOSTDIR;
   unsigned old = 0;
-  int found = dosattrload(hostpath, &old);
+  int found = dosattrload(dir, name, false, &old);
   if (found == XBAD) return DOSEACCESS;
   int want = attr & XATTRBITS;
   int value = (int)(old & ~(unsigned)XATTRBITS) | want;  // other tools' bits stay
@@ -111,20 +105,34 @@ int doswriteattr(const std::string &hostpath, int attr) {
   bool needed = found == XVALUE ? value != (int)old
                 : isdir         ? want != 0
                                 : (want & ~DOSARDONLY) != DOSAARCHIVE;
-  mode_t was = st.st_mode & 07777, now = was;
-  mode_t mode = isdir ? was : dosattrmode(was, attr & DOSARDONLY);
+  unsigned was = st.mode & 07777, now = was;
+  unsigned mode = isdir ? was : dosattrmode(was, attr & DOSARDONLY);
   if (needed && !(was & S_IWUSR)) {
     now = mode & S_IWUSR ? mode : was | S_IWUSR;
-    if (chmod(hostpath.c_str(), now) != 0) return DOSEACCESS;
+    if (hostsetmode(dir, name, now) != 0) return DOSEACCESS;
   }
-  if (needed && dosattrstore(hostpath, value) != 0) {
-    if (now != was) chmod(hostpath.c_str(), was);
+  if (needed && dosattrstore(dir, name, value) != 0) {
+    if (now != was) hostsetmode(dir, name, was);
     return DOSEACCESS;
   }
-  if (mode == now || chmod(hostpath.c_str(), mode) == 0) return 0;
-  if (needed) dosattrstore(hostpath, found == XVALUE ? (int)old : -1);  // nothing half-done
-  if (now != was) chmod(hostpath.c_str(), was);
+  if (mode == now || hostsetmode(dir, name, mode) == 0) return 0;
+  if (needed) dosattrstore(dir, name, found == XVALUE ? (int)old : -1);  // nothing half-done
+  if (now != was) hostsetmode(dir, name, was);
   return DOSEACCESS;
+}
+
+int doswriteattrfd(int fd, int attr) {
+  hostinfo st;
+  if (hostfdstat(fd, &st) != 0) return DOSEACCESS;
+  int want = attr & XATTRBITS;
+  if ((want & ~DOSARDONLY) != DOSAARCHIVE) {
+    char text[16];
+    int len = snprintf(text, sizeof text, "0x%x", (unsigned)want);
+    if (hostfdsetxattr(fd, XATTRNAME, text, (size_t)len) != 0) return DOSEACCESS;
+  }
+  unsigned mode = dosattrmode(st.mode & 07777, want & DOSARDONLY);
+  if (mode != (st.mode & 07777) && hostfdsetmode(fd, mode) != 0) return DOSEACCESS;
+  return 0;
 }
 
 // The first and last moments a packed DOS date and time can hold.
@@ -150,8 +158,8 @@ void dospacktime(time_t t, unsigned *date, unsigned *time) {
   int year = tm.tm_year + 1900;
   if (year < 1980) return dosclampmin(date, time);
   if (year > 2107) return dosclampmax(date, time);
-  *date = (unsigned)((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
-  *time = (unsigned)(tm.tm_hour << 11 | tm.tm_min << 5 | std::min(tm.tm_sec, 59) / 2);
+  *date = dospackdate(year, tm.tm_mon + 1, tm.tm_mday);
+  *time = dospackclock(tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59));
 }
 
 time_t dosunpacktime(unsigned date, unsigned time) {
@@ -174,7 +182,15 @@ time_t dosunpacktime(unsigned date, unsigned time) {
   return mktime(&tm);
 }
 
-uint32_t dosclampsize(off_t size) {
+uint32_t dosclampsize(int64_t size) {
   if (size < 0) return 0;
-  return (uint32_t)std::min<off_t>(size, 0x7FFFFFFF);
+  return (uint32_t)std::min<int64_t>(size, 0x7FFFFFFF);
+}
+
+unsigned dospackdate(int year, int month, int day) {
+  return (unsigned)((year - 1980) << 9 | month << 5 | day);
+}
+
+unsigned dospackclock(int hour, int minute, int second) {
+  return (unsigned)(hour << 11 | minute << 5 | second / 2);
 }

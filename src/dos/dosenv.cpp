@@ -5,11 +5,11 @@
 #include "doserror.h"
 #include "doshost.h"
 #include "dospath.h"
+#include "hostfs.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -80,8 +80,8 @@ static envvar *envfind(const std::string &name) {
 
 // The canonical form of a host path, or the path itself when it has none.
 static std::string envcanonical(const std::string &path) {
-  char buf[PATH_MAX];
-  return realpath(path.c_str(), buf) ? std::string(buf) : path;
+  std::string real;
+  return hostpathreal(path, &real) == 0 ? real : path;
 }
 
 // The host PATH as DOS paths: the elements on a mapped drive, ';' between.
@@ -120,12 +120,13 @@ static void envsettle(envvar *v) {
 static std::string envdosdir(const std::string &value) {
   std::string dos;
   if (value.empty() || value[0] != '/') return value;
-  char buf[PATH_MAX];
-  struct stat st;
-  if (!realpath(value.c_str(), buf) || stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return value;
-  if (doshostpath(buf, &dos)) return dos;
+  std::string real;
+  hostinfo st;
+  if (hostpathreal(value, &real) != 0 || hostpathstat(real, &st) != 0 || st.type != HOSTDIR)
+    return value;
+  if (doshostpath(real, &dos)) return dos;
   if (envvar *path = envfind("PATH")) envsettle(path);
-  int l = dosmapspare(buf);
+  int l = dosmapspare(real);
   if (l < 0) return value;
   return std::string(1, (char)('A' + l)) + ":\\";
 }
@@ -139,8 +140,8 @@ static std::string envconfigfolder() {
     dir = xdg->hostvalue + "/zolt";
   else if (home && home->hostvalue[0] == '/')
     dir = home->hostvalue + "/.config/zolt";
-  struct stat st;
-  return !dir.empty() && stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dir : "";
+  hostinfo st;
+  return !dir.empty() && hostpathstat(dir, &st) == 0 && st.type == HOSTDIR ? dir : "";
 }
 
 // Takes one host variable into the program's environment. A carried name

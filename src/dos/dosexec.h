@@ -1,5 +1,4 @@
-// Child programs, the printer and the directory-on-exit file of the DOS
-// world.
+// Child programs and the directory-on-exit file of the DOS world.
 //
 // The command interpreter is the host shell. A command line reaches it
 // with every word that names an existing DOS entry, or a new one by a path
@@ -39,29 +38,14 @@ int dosexecargs(const char *program, const std::vector<std::string> &args, int *
 // above). fish: quote for fish instead of a POSIX shell. Used by dosexec.
 std::string dosexecline(const char *line, bool fish = false);
 
-// Writes to the printer device (handle 4): the bytes join the job under
-// way. Returns 0.
-int dosprinterwrite(const void *buf, unsigned len, unsigned *put);
+// Finds a program on a host PATH value: the exact name anywhere on the
+// PATH first, then the name without regard to case, directory by
+// directory. Used for commands and by the printer.
+bool dosexecfindonpath(const char *pathvalue, const std::string &word, std::string *host);
 
-// 68h, commit file, for the devices: the printer handle (4) ends the job
-// under way now, appending it to the file, or feeding it to the command,
-// named by ZOLT_PRINTER ("|command"; default "|lpr" where lpr is on the
-// PATH, else ~/zolt-printer.txt), as the bytes the program wrote, or with
-// its code page characters as UTF-8 when ZOLT_PRINTER_UTF8 is 1. Nothing
-// blocks for long: a FIFO or device with no reader, or a printer that
-// takes no data, is given up after ZOLT_PRINTER_TIMEOUT milliseconds
-// (default 5000), and a command is not waited for once it has its job.
-// Returns 0 (no job, or the job delivered; a command still running counts
-// as delivered), DOSENOTREADY when the printer was given up, DOSEWRITEFAULT
-// when it could not be opened or written or its command failed at once;
-// the job is dropped either way. The console and aux handles hold nothing
-// (0); files are committed when they are closed (DOSEFUNCTION). Print
-// commands that ended since are reaped here too.
-int doscommit(int handle);
-
-// Commits the printer job, if any, without a report. Called when the
-// program waits for input (the idle hook) and when it ends.
-void dosprinterflush();
+// In a new child process: every signal to its default action, none
+// blocked. Only async-signal-safe calls (the parent may have threads).
+void dosexecdefaultsignals();
 
 // Leaving the program in the directory shown: writes the host path of the
 // current drive's current directory to the file named by ZOLT_CWD_FILE

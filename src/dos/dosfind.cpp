@@ -1,10 +1,10 @@
 // Find first / find next. A search walks, in order: the volume label (in a
 // drive's root, when the drive has one and the mask asks for it), "." and
 // ".." (in subdirectories), then the directory's entries in DOS name order.
-// The record holds the drive, the FCB template, the mask, the phase, and a
-// number naming the directory; within the entries the search resumes after
-// the name it returned last, so entries that appear or vanish meanwhile
-// disturb nothing.
+// The record holds the drive, the FCB template, the mask, the phase and
+// the kind of search, and a number naming the directory; within the
+// entries the search resumes after the name it returned last, so entries
+// that appear or vanish meanwhile disturb nothing.
 #include "dosfind.h"
 
 #include "dosattr.h"
@@ -14,35 +14,41 @@
 #include "pc/frontend.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
 dosfindrec *dta;  // the disk transfer address
+dosfileid found;  // the identity of the entry the last find returned filled in
 
 // Directories searched in this run, by number; a record names one by it.
 std::vector<std::string> searchdirs;
 std::unordered_map<std::string, uint32_t> searchdirnumbers;
 
 // What a search returns next: the label, ".", "..", the first entry, the
-// entry after the one named in the record, nothing.
+// entry after the one named in the record, nothing. The kind of search
+// (FINDFULL, FINDNAMES, FINDDIRS) rides in the phase's high bits.
 enum { PHASELABEL, PHASEDOT, PHASEDOTDOT, PHASEENTRIES, PHASEMORE, PHASEDONE };
+enum { FINDFULL = 0x00, FINDNAMES = 0x40, FINDDIRS = 0x80 };
+constexpr uint8_t PHASEMASK = 0x0F, KINDMASK = 0xC0;
 
 struct searchstate {  // bytes 0-20 of the record
   uint8_t drive;      // drive + 1; 0 = no search
   char tmpl[11];      // FCB template
   uint8_t mask;       // attribute mask
-  uint8_t phase;      // what comes next
+  uint8_t phase;      // what comes next, and the kind of search
   uint32_t dir;       // number of the directory
   uint8_t at[3];      // 1 + where the entry returned last lies in the table, 0 unknown
 } __attribute__((packed));
 static_assert(sizeof(searchstate) == 21);
+
+int kindof(const searchstate *s) { return s->phase & KINDMASK; }
+int phaseof(const searchstate *s) { return s->phase & PHASEMASK; }
+void setphase(searchstate *s, int phase) { s->phase = (uint8_t)(kindof(s) | phase); }
 
 uint32_t dirnumber(const std::string &hostdir) {
   auto it = searchdirnumbers.find(hostdir);
@@ -50,46 +56,6 @@ uint32_t dirnumber(const std::string &hostdir) {
   searchdirs.push_back(hostdir);
   return searchdirnumbers[hostdir] = (uint32_t)(searchdirs.size() - 1);
 }
-
-// Descriptors of the directories searched last: each entry found is asked
-// about by its name alone, without the host walking the whole path again.
-// One is opened anew in each turn, so a directory replaced meanwhile is
-// never the one asked; within a turn a command that goes back and forth
-// between a few directories keeps them open.
-struct searchfdslot {
-  std::string path;
-  int fd = -1;
-  unsigned long turn = 0;
-};
-searchfdslot searchfds[4];
-int searchfdnext;  // the slot to reuse next
-
-int searchdirfd(const std::string &hostdir) {
-  for (searchfdslot &s : searchfds)
-    if (s.fd >= 0 && s.turn == dosturn() && s.path == hostdir) return s.fd;
-  searchfdslot *slot = nullptr;
-  for (searchfdslot &s : searchfds)
-    if (s.fd >= 0 && s.path == hostdir) slot = &s;  // open in an earlier turn
-  if (!slot) {
-    slot = &searchfds[searchfdnext];
-    searchfdnext = (searchfdnext + 1) % 4;
-  }
-  if (slot->fd >= 0) close(slot->fd);
-  slot->fd = open(hostdir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  slot->path = hostdir;
-  slot->turn = dosturn();
-  return slot->fd;
-}
-
-}  // namespace
-
-int dossearchedfd(const std::string &hostdir) {
-  for (const searchfdslot &s : searchfds)
-    if (s.fd >= 0 && s.turn == dosturn() && s.path == hostdir) return s.fd;
-  return -1;
-}
-
-namespace {
 
 // The name an FCB template without '?' stands for ("README  TXT" is
 // "README.TXT").
@@ -101,19 +67,19 @@ std::string tmplname(const char tmpl[11]) {
 }
 
 // Whether an entry with attributes attr passes the search mask.
-bool maskadmits(int attr, int mask) {
+bool maskadmits(int attr, int mask, int kind) {
   if (mask == DOSAVOLUME) return false;
-  if ((mask & DOSFINDDIRSMASK) == DOSFINDDIRS && !(attr & DOSADIR)) return false;
+  if (kind == FINDDIRS && !(attr & DOSADIR)) return false;
   return (attr & ~mask & (DOSAHIDDEN | DOSASYSTEM | DOSADIR)) == 0;
 }
 
-void fillrecord(int attr, const struct stat &st, const char *name) {
+void fillrecord(int attr, const hostinfo &st, const char *name) {
   dta->attr = (uint8_t)attr;
   unsigned date, time;
-  dospacktime(st.st_mtime, &date, &time);
+  dospacktime(st.mtime, &date, &time);
   dta->date = (uint16_t)date;
   dta->time = (uint16_t)time;
-  dta->size = attr & (DOSADIR | DOSAVOLUME) ? 0 : dosclampsize(st.st_size);
+  dta->size = attr & (DOSADIR | DOSAVOLUME) ? 0 : dosclampsize((int64_t)st.size);
   snprintf(dta->name, sizeof dta->name, "%s", name);
 }
 
@@ -122,28 +88,31 @@ std::string labelname(const std::string &label) {
   return label.size() <= 8 ? label : label.substr(0, 8) + "." + label.substr(8, 3);
 }
 
-bool trylabel(searchstate *s, const std::string &hostdir) {
+bool trylabel(searchstate *s, dosdirrec *dir) {
   const dosdrive &d = dosdrives[s->drive - 1];
-  if (!(s->mask & DOSAVOLUME) || d.label.empty() || hostdir != d.root) return false;
+  if (!(s->mask & DOSAVOLUME) || d.label.empty() || dir->hostpath != d.root) return false;
   char fcb[11];
   dosfcbtemplate(labelname(d.label).c_str(), fcb);
   if (!dosfcbmatch(fcb, s->tmpl)) return false;
-  struct stat st;
-  if (stat(hostdir.c_str(), &st) != 0) return false;
+  hostinfo st;
+  if (hoststat(dir->ref, "", false, &st) != 0) return false;
   fillrecord(DOSAVOLUME, st, labelname(d.label).c_str());
   return true;
 }
 
-bool trydots(searchstate *s, const std::string &hostdir, const char *name) {
+bool trydots(searchstate *s, dosdirrec *dir, const char *name) {
   const dosdrive &d = dosdrives[s->drive - 1];
   char fcb[11];
   dosfcbtemplate(name, fcb);
-  if (hostdir == d.root || !maskadmits(DOSADIR, s->mask)) return false;
+  if (dir->hostpath == d.root || !maskadmits(DOSADIR, s->mask, kindof(s))) return false;
   if (!dosfcbmatch(fcb, s->tmpl)) return false;
-  struct stat st;
-  std::string of = name[1] ? hostdir.substr(0, std::max<size_t>(hostdir.rfind('/'), 1)) : hostdir;
-  if (stat(of.c_str(), &st) != 0 && stat(hostdir.c_str(), &st) != 0) return false;
+  hostinfo st;
+  if (hoststat(dir->ref, name[1] ? ".." : "", false, &st) != 0 &&
+      hoststat(dir->ref, "", false, &st) != 0)
+    return false;
+  if (kindof(s) == FINDNAMES) st = hostinfo{};
   fillrecord(DOSADIR, st, name);
+  if (kindof(s) == FINDNAMES) dta->date = dta->time = 0;
   return true;
 }
 
@@ -151,8 +120,7 @@ bool trydots(searchstate *s, const std::string &hostdir, const char *name) {
 // place the record remembers is taken when the entry there still has that
 // name (the names are sorted and unique, so the next one follows it);
 // otherwise the name is looked up.
-std::vector<dosentry>::const_iterator entryafter(const searchstate *s,
-                                                 const std::vector<dosentry> &all) {
+std::vector<dosentry>::iterator entryafter(const searchstate *s, std::vector<dosentry> &all) {
   size_t at = (size_t)s->at[0] | (size_t)s->at[1] << 8 | (size_t)s->at[2] << 16;
   if (at > 0 && at <= all.size() && !strncmp(all[at - 1].dos, dta->name, sizeof dta->name))
     return all.begin() + (long)at;
@@ -168,16 +136,37 @@ void rememberentry(searchstate *s, size_t index) {
   for (int i = 0; i < 3; i++) s->at[i] = (uint8_t)(at >> (8 * i));
 }
 
+// Fills the record for an entry of a names-first search: nothing asked.
+void fillnames(const dosentry &e) {
+  dta->attr = (uint8_t)((e.isdir ? DOSADIR : 0) | (e.dotfile ? DOSAHIDDEN : 0));
+  dta->date = dta->time = 0;
+  dta->size = 0;
+  memcpy(dta->name, e.dos, strlen(e.dos) + 1);
+}
+
+// Fills the record for an entry asked of the host; false when it is gone
+// meanwhile or the mask does not admit it.
+bool fillfull(searchstate *s, dosdirrec *dir, const dosentry &e) {
+  hostinfo st;
+  if (hoststat(dir->ref, e.host, true, &st) != 0) return false;  // gone meanwhile
+  int attr = dosreadattr(dir->ref, e.host, st, e.dotfile, e.link);
+  if (!maskadmits(attr, s->mask, kindof(s))) return false;
+  fillrecord(attr, st, e.dos);
+  found = dosfileidof(st.dev, st.ino);
+  return true;
+}
+
 // The next entry after the record's last name that matches; false at the
-// end. A search goes over the table its find first made sure was fresh
-// (entries that vanished meanwhile are passed over). Only the entries that match the name are asked
-// for their attributes and dates, and a search for directories passes the other entries by their
-// type alone.
-bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
-  int dfd = searchdirfd(hostdir);
-  const dosdirtable *table = dosnametablekept(hostdir);
+// end. Within a turn a search goes over the table it began with (entries
+// that vanished meanwhile are passed over); in a later turn over the
+// directory as it is then, from after that name. Only the entries that
+// match the name are asked for their attributes and dates, and a search
+// for directories passes the other entries by their kind alone.
+bool tryentries(searchstate *s, dosdirrec *dir, bool first) {
+  int err = 0;
+  dosdirtable *table = dosdirnames(dir, &err);
   if (!table) return false;
-  const std::vector<dosentry> &all = table->entries;
+  std::vector<dosentry> &all = table->entries;
   auto it = first ? all.begin() : entryafter(s, all);
   if (first && !memchr(s->tmpl, '?', sizeof s->tmpl)) {  // one name: found, not walked to
     std::string exact = tmplname(s->tmpl);
@@ -185,32 +174,23 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
         all.begin(), all.end(), exact,
         [](const dosentry &e, const std::string &n) { return strcmp(e.dos, n.c_str()) < 0; });
   }
-  bool dirsonly = (s->mask & DOSFINDDIRSMASK) == DOSFINDDIRS;
-  bool namesonly = (s->mask & DOSFINDDIRSMASK) == DOSFINDNAMES;
+  int kind = kindof(s);
   bool anyname = !memcmp(s->tmpl, "???????????", sizeof s->tmpl);  // "*.*": no name to match
   for (; it != all.end(); ++it) {
-    if (dirsonly && (!it->isdir || it->link)) continue;
+    if (it->pending || (kind == FINDDIRS && (!it->isdir || it->link))) continue;
     if (!anyname) {
       char fcb[11];
       dosfcbtemplate(it->dos, fcb);
       if (!dosfcbmatch(fcb, s->tmpl)) continue;
     }
-    if (namesonly) {  // nothing asked of the host
-      dta->attr =
-          (uint8_t)(DOSFINDUNREAD | (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0));
-      dta->date = dta->time = 0;
-      dta->size = 0;
-      memcpy(dta->name, it->dos, strlen(it->dos) + 1);
-      rememberentry(s, (size_t)(it - all.begin()));
-      return true;
+    if (kind == FINDNAMES) {
+      int known = (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0);
+      if (!maskadmits(known, s->mask, kind)) continue;
+      fillnames(*it);
+    } else if (!fillfull(s, dir, *it)) {
+      continue;
     }
-    std::string path = hostdir == "/" ? "/" + std::string(it->host) : hostdir + "/" + it->host;
-    struct stat st;
-    if (dfd >= 0 ? fstatat(dfd, it->host, &st, 0) != 0 : stat(path.c_str(), &st) != 0)
-      continue;  // gone meanwhile
-    int attr = dosreadattr(path, st, it->dotfile);
-    if (!maskadmits(attr, s->mask)) continue;
-    fillrecord(attr, st, it->dos);
+    it->shown = true;
     rememberentry(s, (size_t)(it - all.begin()));
     return true;
   }
@@ -219,24 +199,67 @@ bool tryentries(searchstate *s, const std::string &hostdir, bool first) {
 
 // Advances the search in the record to its next entry.
 int searchnext(searchstate *s) {
+  found = 0;
   if (s->drive == 0 || s->dir >= searchdirs.size()) return DOSENOMORE;
-  const std::string &hostdir = searchdirs[s->dir];
+  int err = 0;
+  dosdirrec *dir = dosdirat(searchdirs[s->dir], &err);
+  if (!dir) return DOSENOMORE;
   bool labelonly = s->mask == DOSAVOLUME;
-  while (s->phase < PHASEDONE) {
-    bool found = false;
-    switch (s->phase) {
-    case PHASELABEL: found = trylabel(s, hostdir); break;
-    case PHASEDOT: found = !labelonly && trydots(s, hostdir, "."); break;
-    case PHASEDOTDOT: found = !labelonly && trydots(s, hostdir, ".."); break;
+  while (phaseof(s) < PHASEDONE) {
+    bool found1 = false;
+    switch (phaseof(s)) {
+    case PHASELABEL: found1 = trylabel(s, dir); break;
+    case PHASEDOT: found1 = !labelonly && trydots(s, dir, "."); break;
+    case PHASEDOTDOT: found1 = !labelonly && trydots(s, dir, ".."); break;
     default:
-      found = !labelonly && tryentries(s, hostdir, s->phase == PHASEENTRIES);
-      s->phase = found ? PHASEMORE : PHASEDONE;
-      return found ? 0 : DOSENOMORE;
+      found1 = !labelonly && tryentries(s, dir, phaseof(s) == PHASEENTRIES);
+      setphase(s, found1 ? PHASEMORE : PHASEDONE);
+      return found1 ? 0 : DOSENOMORE;
     }
-    s->phase++;
-    if (found) return 0;
+    setphase(s, phaseof(s) + 1);
+    if (found1) return 0;
   }
   return DOSENOMORE;
+}
+
+// Find first of every kind: the directory, the template (an exact name
+// looked up as every service looks names up), the first entry.
+int findfirstof(const char *pattern, int attr, int kind) {
+  found = 0;
+  std::string path = pattern;
+  size_t cut = path.find_last_of("\\/:");
+  std::string dirpart = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (name.empty()) return DOSENOPATH;
+  // "DIR\\" → "DIR"; a root ("\\", "C:\\") keeps its backslash.
+  bool root = dirpart == "\\" || dirpart == "/" || (dirpart.size() == 3 && dirpart[1] == ':');
+  if (dirpart.size() > 1 && dirpart.back() != ':' && !root) dirpart.pop_back();
+  dosname n;
+  if (dosresolve(dirpart.empty() ? "." : dirpart.c_str(), &n) != 0 || !n.exists || !n.isdir)
+    return DOSENOPATH;
+  int err = 0;
+  dosdirrec *dir = dosdirof(&n, &err);
+  if (!dir) return DOSENOPATH;
+  searchstate s{};
+  s.drive = (uint8_t)(n.drive + 1);
+  dosfcbtemplate(name.c_str(), s.tmpl);
+  s.mask = (uint8_t)attr;
+  s.phase = (uint8_t)(kind | (kind == FINDDIRS ? PHASEENTRIES : PHASELABEL));
+  // A directory's link count is 2 and one for each subdirectory on the
+  // file systems that keep it (others report 1): 2 says there is none,
+  // and the directory need not be read.
+  if (kind == FINDDIRS && dir->nlink == 2) return DOSENOFILE;
+  s.dir = dirnumber(dir->hostpath);
+  dosdirtable *table = dosdirnames(dir, &err);  // fresh for this search
+  // A name without wildcards is looked up as every DOS service looks names
+  // up (the host name too), so a search finds what an open or a create
+  // would reach, under its DOS name.
+  if (table && !strpbrk(name.c_str(), "*?") && name != "." && name != "..")
+    if (const dosentry *e = doslookup(table, name.c_str())) dosfcbtemplate(e->dos, s.tmpl);
+  fetick();
+  err = searchnext(&s);
+  memcpy(dta->reserved, &s, sizeof s);
+  return err == DOSENOMORE ? DOSENOFILE : err;
 }
 
 }  // namespace
@@ -268,43 +291,9 @@ bool dosfcbmatch(const char fcb[11], const char tmpl[11]) {
   return true;
 }
 
-int dosfindfirst(const char *pattern, int attr) {
-  std::string path = pattern;
-  size_t cut = path.find_last_of("\\/:");
-  std::string dirpart = cut == std::string::npos ? "" : path.substr(0, cut + 1);
-  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  if (name.empty()) return DOSENOPATH;
-  // "DIR\\" → "DIR"; a root ("\\", "C:\\") keeps its backslash.
-  bool root = dirpart == "\\" || dirpart == "/" || (dirpart.size() == 3 && dirpart[1] == ':');
-  if (dirpart.size() > 1 && dirpart.back() != ':' && !root) dirpart.pop_back();
-  dosname dir;
-  if (dosresolve(dirpart.empty() ? "." : dirpart.c_str(), &dir) != 0 || !dir.exists || !dir.isdir)
-    return DOSENOPATH;
-  searchstate s{};
-  s.drive = (uint8_t)(dir.drive + 1);
-  dosfcbtemplate(name.c_str(), s.tmpl);
-  s.mask = (uint8_t)attr;
-  bool dirsonly = (s.mask & DOSFINDDIRSMASK) == DOSFINDDIRS;
-  // A directory's link count is 2 and one for each subdirectory on the
-  // file systems that keep it (others report 1): 2 says there is none,
-  // and the directory need not be read.
-  if (dirsonly && !dir.statknown) dir.statknown = stat(dir.hostpath.c_str(), &dir.st) == 0;
-  if (dirsonly && dir.statknown && dir.st.st_nlink == 2) return DOSENOFILE;
-  s.phase = dirsonly ? PHASEENTRIES : PHASELABEL;
-  s.dir = dirnumber(dir.hostpath);
-  int err = 0;
-  const dosdirtable *table =
-      dosnametable(dir.hostpath, &err, dir.statknown ? &dir.st : nullptr);  // fresh for this search
-  // A name without wildcards is looked up as every DOS service looks names
-  // up (the host name too), so a search finds what an open or a create
-  // would reach, under its DOS name.
-  if (table && !strpbrk(name.c_str(), "*?") && name != "." && name != "..")
-    if (const dosentry *e = doslookup(table, name.c_str())) dosfcbtemplate(e->dos, s.tmpl);
-  fetick();
-  err = searchnext(&s);
-  memcpy(dta->reserved, &s, sizeof s);
-  return err == DOSENOMORE ? DOSENOFILE : err;
-}
+int dosfindfirst(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDFULL); }
+int dosfindnames(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDNAMES); }
+int dosfinddirs(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDDIRS); }
 
 int dosfindnext() {
   searchstate s;
@@ -314,12 +303,19 @@ int dosfindnext() {
   return err;
 }
 
+dosfileid dosfoundid() { return found; }
+
+dosfileid dosfileidof(uint64_t dev, uint64_t ino) {
+  uint64_t x = dev * 0x9E3779B97F4A7C15ull ^ (ino + 0x632BE59BD9B4E019ull + (dev << 6));
+  x ^= x >> 31;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 29;
+  return x ? x : 1;
+}
+
 void dosfindreset() {
-  for (searchfdslot &s : searchfds) {
-    if (s.fd >= 0) close(s.fd);
-    s = searchfdslot{};
-  }
   dta = nullptr;
+  found = 0;
   searchdirs.clear();
   searchdirnumbers.clear();
 }

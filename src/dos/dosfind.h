@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // The 43-byte record find first and find next fill. Bytes 0-20 carry the
 // search between calls: the caller keeps the record untouched meanwhile,
@@ -18,26 +17,37 @@ struct dosfindrec {
 } __attribute__((packed));
 static_assert(sizeof(dosfindrec) == 43);
 
-// A search mask with bit 0x40 set and bit 0x80 clear (bits DOS itself
-// passes over) asks for the subdirectories only: the host's own
-// directories (mounted ones included), not links to them, the rest passed
-// over by their type without asking the host about the other entries, and
-// without "." and "..". A DOS that
-// does not know the bit returns everything, so a caller still checks the
-// directory bit and the dots.
-constexpr int DOSFINDDIRSMASK = 0xC0, DOSFINDDIRS = 0x40;
-
-// A mask with bit 0x80 set and bit 0x40 clear asks for the names first:
-// every entry the name matches (whatever its attributes), with only its
-// name, its directory bit and its hidden bit for a host dot-file known;
-// such a record has DOSFINDUNREAD in its attribute byte, and size, date
-// and time 0. The caller asks for the rest by name when it needs it. A DOS
-// that does not know the bit fills every record, as always.
-constexpr int DOSFINDNAMES = 0x80, DOSFINDUNREAD = 0x40;
-
 void dossetdta(dosfindrec *dta);                  // 1Ah
 int dosfindfirst(const char *pattern, int attr);  // 4Eh: 0, DOSENOFILE, DOSENOPATH
 int dosfindnext();                                // 4Fh: 0, DOSENOMORE
+
+// Find first for the names first, a service of this DOS's own: every
+// entry the pattern and mask admit by what is known without asking the
+// host about it (its directory bit, a dot-file's hidden bit), with only
+// those and its name filled in, size, date and time 0. The caller asks for the rest by name when it
+// needs it. Find next goes on in the same way.
+int dosfindnames(const char *pattern, int attr);
+
+// Find first for the subdirectories only, a service of this DOS's own:
+// the host's own directories (mounted ones included), not links to them,
+// without "." and "..", the other entries passed over by their kind
+// without asking the host about them; DOSENOFILE at once for a directory
+// whose link count says it has none. Find next goes on in the same way.
+int dosfinddirs(const char *pattern, int attr);
+
+// The identity of a host file as one number, its device and inode mixed:
+// the same for every name that reaches it, another for a file that
+// replaced it. 0 stands for none known.
+using dosfileid = uint64_t;
+
+// The identity of the entry the last find first or find next returned
+// with its record filled in (0 for a names-first record, the dots and the
+// label), whichever record it filled. A service of this DOS's own: the
+// program keeps it with what it lists, to act only on that file later.
+dosfileid dosfoundid();
+
+// The identity of a host file's device and inode.
+dosfileid dosfileidof(uint64_t dev, uint64_t ino);
 
 // The 11-byte FCB form of a name or pattern ("*.TXT" → "????????TXT").
 void dosfcbtemplate(const char *name, char fcb[11]);
@@ -45,10 +55,5 @@ void dosfcbtemplate(const char *name, char fcb[11]);
 // True when an 11-byte name matches an 11-byte template ('?' matches any
 // byte, the blank padding included).
 bool dosfcbmatch(const char fcb[11], const char tmpl[11]);
-
-// A descriptor of a host directory a search looked into in this turn, or
-// -1: other services ask about and remove its entries by name alone,
-// without the host walking the whole path again.
-int dossearchedfd(const std::string &hostdir);
 
 void dosfindreset();

@@ -4,16 +4,15 @@
 #include "doserror.h"
 #include "dosenv.h"
 #include "dospath.h"
+#include "hostfs.h"
 #include "pcboot.h"
 #include "pc/cp437.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 
 // Copies host text into out as code page 437, cut to size.
-static void hostcopy(const std::string &host, char *out, int size) {
+static void hosttext(const std::string &host, char *out, int size) {
   if (size > 0) snprintf(out, (size_t)size, "%s", cp437fromutf8(host).c_str());
 }
 
@@ -21,7 +20,7 @@ int doshostname(const char *path, char *out, int size) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists || n.dosbase.empty()) return DOSENOFILE;
-  hostcopy(n.hostpath.substr(n.hostpath.rfind('/') + 1), out, size);
+  hosttext(n.host, out, size);
   return 0;
 }
 
@@ -29,18 +28,14 @@ int doshostdir(const char *path, char *out, int size) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists || !n.isdir) return DOSENOPATH;
-  hostcopy(n.hostpath, out, size);
+  hosttext(n.hostpath, out, size);
   return 0;
 }
 
 int dosmapspare(const std::string &dir) {
   for (int l = DOSDRIVES - 1; l >= 0; l--) {
     if (dosdrives[l].mapped) continue;
-    dosdrives[l].mapped = true;
-    dosdrives[l].root = dir;
-    dosdrives[l].label.clear();
-    dosdrives[l].cwd = "\\";
-    return l;
+    return dosmapdrive(l, dir, "") ? l : -1;
   }
   return -1;
 }
@@ -48,9 +43,9 @@ int dosmapspare(const std::string &dir) {
 // The DOS path of an existing host directory and a last part: on the
 // drive that holds it, or on a spare drive mapped for it.
 static int dosofhostdir(const std::string &dir, const std::string &last, char *out, int size) {
-  char real[PATH_MAX];
-  struct stat st;
-  if (!realpath(dir.c_str(), real) || stat(real, &st) != 0 || !S_ISDIR(st.st_mode))
+  std::string real;
+  hostinfo st;
+  if (hostpathreal(dir, &real) != 0 || hostpathstat(real, &st) != 0 || st.type != HOSTDIR)
     return DOSENOPATH;
   std::string dos;
   if (!doshostpath(real, &dos)) {
@@ -69,8 +64,8 @@ int dosfromhost(const char *typed, char *out, int size) {
   if (path.compare(0, 2, "~/") == 0 && home && *home) path = home + path.substr(1);
   size_t slash = path.rfind('/');
   if (slash == std::string::npos || path[0] == '~') return DOSENOPATH;
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dosofhostdir(path, "", out, size);
+  hostinfo st;
+  if (hostpathstat(path, &st) == 0 && st.type == HOSTDIR) return dosofhostdir(path, "", out, size);
   return dosofhostdir(slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1), out, size);
 }
 

@@ -1,44 +1,18 @@
-// 8.3 names of host directory entries. A table is built from readdir
-// alone (names and entry types, no stat): the names go into one arena,
-// the entries point into it, and the table is kept while the directory's
-// modification time stays the same.
+// 8.3 names of host directory entries: the names of a listing (in one
+// arena, the entries pointing into it) get their DOS names and are sorted
+// by them. A rebuild keeps the names the previous table gave its files.
 #include "dosnames.h"
 
-#include "doserror.h"
-#include "dospath.h"
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
+#include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
-
-struct cachedtable {
-  dosdirtable table;
-  struct timespec mtime;  // the directory's modification time when read
-  ino_t ino;
-  dev_t dev;
-  bool stale;
-  unsigned long turn;  // the turn it was last known fresh in
-  bool changed;        // changed in place since the directory's stat was taken
-};
-
-// A directory whose host size is at least BIGDIRSIZE gets room for its
-// table at once, for at most BIGDIRGUESS entries.
-constexpr off_t BIGDIRSIZE = 65536;
-constexpr size_t BIGDIRGUESS = 1 << 20;
-
-// Host directory → its table. A directory's table is also the memory of
-// the aliases shown from it: a rebuild keeps each alias of a name that is
-// still there.
-std::unordered_map<std::string, cachedtable> tables;
 
 const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3",
                                "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9", "LPT1", "LPT2",
@@ -209,106 +183,73 @@ void sortbyhost(std::vector<dosentry *> &entries) {
   for (size_t i = 0; i < keyed.size(); i++) entries[i] = keyed[i].second;
 }
 
-// The root of the drive a host directory lies on: the longest mapped root
-// that holds it, or "" when none does.
-std::string driverootof(const std::string &hostdir) {
-  const std::string *best = nullptr;
-  for (const dosdrive &d : dosdrives) {
-    if (!d.mapped || hostdir.compare(0, d.root.size(), d.root) != 0) continue;
-    if (hostdir.size() > d.root.size() && hostdir[d.root.size()] != '/' && d.root != "/") continue;
-    if (!best || d.root.size() > best->size()) best = &d.root;
-  }
-  return best ? *best : "";
-}
+// The previous table's entries, by host name, for a rebuild: what each
+// file was called before.
+struct previousnames {
+  std::vector<const dosentry *> byhost;
 
-std::string joinpath(const std::string &dir, const char *name) {
-  return dir == "/" ? "/" + std::string(name) : dir + "/" + name;
-}
+  explicit previousnames(const dosdirtable *previous) {
+    if (!previous) return;
+    byhost.reserve(previous->entries.size());
+    for (const dosentry &e : previous->entries) byhost.push_back(&e);
+    std::sort(byhost.begin(), byhost.end(),
+              [](const dosentry *a, const dosentry *b) { return strcmp(a->host, b->host) < 0; });
+  }
 
-// Reads a directory into the table's arena and entries, unsorted and
-// without DOS names. Symbolic links that lead out of the drive (or
-// nowhere) are left out: for the program they do not exist. The type of
-// an entry comes from readdir; only links and entries of unknown type are
-// asked more. dirsize is the directory's size on the host.
-bool readnames(const std::string &hostdir, off_t dirsize, dosdirtable *table, int *err) {
-  DIR *d = opendir(hostdir.c_str());
-  if (!d) {
-    *err = errno == ENOENT || errno == ENOTDIR ? DOSENOPATH : DOSEACCESS;
-    return false;
+  // The previous entry of the same file as e: the same host name and, where
+  // both listings told it, the same inode. A newcomer under an old name is
+  // another file and inherits nothing.
+  const dosentry *of(const dosentry &e) const {
+    if (byhost.empty()) return nullptr;
+    auto it =
+        std::lower_bound(byhost.begin(), byhost.end(), e.host,
+                         [](const dosentry *p, const char *h) { return strcmp(p->host, h) < 0; });
+    if (it == byhost.end() || strcmp((*it)->host, e.host) != 0) return nullptr;
+    if ((*it)->ino && e.ino && (*it)->ino != e.ino) return nullptr;
+    return *it;
   }
-  std::string root = driverootof(hostdir);
-  std::vector<dosentry> &entries = table->entries;
-  // A big directory's size tells about how many entries it has (some 24
-  // bytes each on ext4 and xfs, 20 on tmpfs, twice the name on btrfs): room
-  // for them at once spares copying the table while it grows, and memory
-  // never written costs the host nothing. A guess far too big (a directory
-  // that once held many more) is given back below.
-  if (dirsize >= BIGDIRSIZE) {
-    size_t guess = std::min((size_t)dirsize / 16, BIGDIRGUESS);
-    entries.reserve(guess);
-    table->arena.reserve(guess * 16);
-  }
-  while (struct dirent *e = readdir(d)) {
-    const char *name = e->d_name;
-    if (name[0] == '.' && (!dosshowdotfiles || !strcmp(name, ".") || !strcmp(name, ".."))) continue;
-    dosentry entry{};
-    entry.dotfile = name[0] == '.';
-    entry.link = e->d_type == DT_LNK;
-    entry.isdir = e->d_type == DT_DIR;
-    entry.regular = e->d_type == DT_REG;
-    struct stat st;
-    if (e->d_type == DT_UNKNOWN && fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      entry.link = S_ISLNK(st.st_mode);
-      entry.isdir = S_ISDIR(st.st_mode);
-      entry.regular = S_ISREG(st.st_mode);
-    }
-    if (entry.link) {
-      if (root.empty() || !doswithinroot(root, joinpath(hostdir, name))) {
-        table->outside.push_back(name);
-        continue;
-      }
-      entry.isdir = fstatat(dirfd(d), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    }
-    table->arena.insert(table->arena.end(), name, name + strlen(name) + 1);
-    entries.push_back(entry);
-  }
-  closedir(d);
-  if (entries.capacity() > 2 * entries.size() + 4096) {
-    entries.shrink_to_fit();
-    table->arena.shrink_to_fit();
-  }
-  const char *host = table->arena.data();  // the names lie in the arena in the entries' order
-  for (dosentry &e : entries) {
-    e.host = host;
-    host += strlen(host) + 1;
-  }
-  return true;
-}
+};
 
 // Gives each entry whose host name is plain its upper-cased name, the
-// winner of each case group keeping it, and orders the table: the entries
-// without a plain name first (*firstplain is the first of the rest), the
-// rest sorted by DOS name. Returns the entries that need an alias: those
-// first ones, then the losers of the case groups (*grouped is their count).
-std::vector<dosentry *> plainnames(dosdirtable *table, size_t *firstplain, size_t *grouped) {
+// winner of each case group keeping it (the one shown under it before,
+// else by beatscase), and orders the table: the entries without a plain
+// name first (*firstplain is the first of the rest), the rest sorted by
+// DOS name. A plain name shown under an alias before keeps its alias: it
+// counts as needing one. Returns the entries that need an alias: those
+// first ones, then the losers of the case groups (*grouped is their
+// count).
+std::vector<dosentry *> plainnames(dosdirtable *table, const previousnames &before,
+                                   size_t *firstplain, size_t *grouped) {
   std::vector<dosentry> &all = table->entries;
   for (dosentry &e : all) {
     if (!dosplainname(e.host)) continue;
     char dos[13];
     size_t n = strlen(e.host);  // a plain name has at most 12 characters
     for (size_t i = 0; i < n; i++) dos[i] = safeupper((unsigned char)e.host[i]);
+    dos[n] = 0;
+    const dosentry *was = before.of(e);
+    if (was && was->shown && strcmp(was->dos, dos) != 0) {  // shown under an alias: keeps it
+      table->plainaliased = true;
+      continue;
+    }
     setdos(&e, dos, n);
+    e.shown = was && was->shown;
   }
   auto first = std::partition(all.begin(), all.end(), [](const dosentry &e) { return !e.dos[0]; });
   std::sort(first, all.end(), [](const dosentry &a, const dosentry &b) {
     int c = doscmp(a, b);
-    return c != 0 ? c < 0 : beatscase(a.host, b.host);
+    if (c != 0) return c < 0;
+    if (a.shown != b.shown) return a.shown;
+    return beatscase(a.host, b.host);
   });
   std::vector<dosentry *> needy;
   needy.reserve((size_t)(first - all.begin()));
   for (auto e = all.begin(); e != first; ++e) needy.push_back(&*e);
-  for (auto e = first; e != all.end() && e + 1 != all.end(); ++e)
-    if (doscmp(*e, *(e + 1)) == 0) needy.push_back(&*(e + 1));
+  for (auto e = first; e != all.end() && e + 1 != all.end(); ++e) {
+    if (doscmp(*e, *(e + 1)) != 0) continue;
+    (e + 1)->shown = false;  // the name is the winner's
+    needy.push_back(&*(e + 1));
+  }
   *firstplain = (size_t)(first - all.begin());
   *grouped = needy.size() - *firstplain;
   return needy;
@@ -324,102 +265,84 @@ std::unordered_set<std::string> hostnamesupper(const dosdirtable *table) {
   return names;
 }
 
+// The next alias of a stem: PREFIX~N.EXT with the smallest N from *n on
+// that taken() refuses not. Per prefix and extension the next number to
+// give is kept in nextnumber, so each alias is found in a step or two.
+size_t nextalias(const aliasstem &stem, std::unordered_map<uint64_t, int> &nextnumber,
+                 const std::function<bool(std::string_view)> &taken, char *alias) {
+  size_t len = 0;
+  for (int n = 1;;) {
+    int width = digitsof(n);
+    int &next = nextnumber[aliaskey(stem, aliasprefix(stem, n))];
+    if (n < next) {
+      n = next;  // its width may differ: the prefix is taken again
+      if (digitsof(n) != width) continue;
+    }
+    len = formalias(stem, n, alias);
+    next = n + 1;
+    if (!taken(std::string_view(alias, len))) return len;
+    n++;
+  }
+}
+
 // Gives aliases to the names that need them, in host byte order, keeping
-// those the previous table of the directory gave while no host name has
+// those the previous table gave the same files while no host name has
 // come to equal them.
-void assignaliases(const dosdirtable *table, const dosdirtable *previous,
+void assignaliases(const dosdirtable *table, const previousnames &before,
                    std::vector<dosentry *> &needy) {
-  auto byhost = [](const dosentry *a, const dosentry *b) { return strcmp(a->host, b->host) < 0; };
   sortbyhost(needy);
   std::unordered_set<std::string> hosts = hostnamesupper(table);
   // True when alias would equal the host name of another entry than e.
   auto clashes = [&](const dosentry *e, std::string_view alias) {
     return !hosts.empty() && hosts.count(std::string(alias)) && alias != upper(e->host);
   };
-  std::vector<const dosentry *> known;  // the previous table's aliases, by host name
-  if (previous)
-    for (const dosentry &e : previous->entries)
-      if (strchr(e.dos, '~')) known.push_back(&e);
-  std::sort(known.begin(), known.end(), byhost);
   // Aliases kept from the previous table. A fresh alias cannot equal another
   // fresh one (the prefix before the last '~' and the number tell them
   // apart), only a kept one.
   std::unordered_set<std::string_view> taken;
   size_t fresh = 0;  // the entries left without an alias move to the front of needy
-  auto k = known.begin();
   for (size_t i = 0; i < needy.size(); i++) {
     dosentry *e = needy[i];
-    while (k != known.end() && strcmp((*k)->host, e->host) < 0) ++k;
-    if (k != known.end() && !strcmp((*k)->host, e->host) && !taken.count((*k)->dos) &&
-        !clashes(e, (*k)->dos)) {
-      setdos(e, (*k)->dos, strlen((*k)->dos));
+    const dosentry *was = before.of(*e);
+    if (was && strchr(was->dos, '~') && !taken.count(was->dos) && !clashes(e, was->dos)) {
+      setdos(e, was->dos, strlen(was->dos));
+      e->shown = was->shown;
       taken.insert(e->dos);
     } else {
+      e->shown = false;
       needy[fresh++] = e;
     }
   }
   needy.resize(fresh);
-  // An alias is a prefix of the stem, "~N" and the extension; the prefix
-  // is shorter the more digits N has. Per prefix and extension the next
-  // number to give is kept, so each alias is found in a step or two.
   std::unordered_map<uint64_t, int> nextnumber;
   for (dosentry *e : needy) {
     aliasstem stem;
     stem.baselen = stemof(e->host, stem.base, sizeof stem.base, stem.ext, &stem.extlen);
     char alias[24];
-    size_t len = 0;
-    for (int n = 1;;) {
-      int width = digitsof(n);
-      int &next = nextnumber[aliaskey(stem, aliasprefix(stem, n))];
-      if (n < next) {
-        n = next;  // its width may differ: the prefix is taken again
-        if (digitsof(n) != width) continue;
-      }
-      len = formalias(stem, n, alias);
-      next = n + 1;
-      std::string_view name(alias, len);
-      if ((taken.empty() || !taken.count(name)) && !clashes(e, name)) break;
-      n++;
-    }
+    size_t len = nextalias(
+        stem, nextnumber,
+        [&](std::string_view name) {
+          return (!taken.empty() && taken.count(name)) || clashes(e, name);
+        },
+        alias);
     setdos(e, alias, len);
   }
 }
 
-// Builds the table of a directory; the previous one, if any, keeps its aliases.
-bool buildtable(const std::string &hostdir, off_t dirsize, const dosdirtable *previous,
-                dosdirtable *table, int *err) {
-  if (!readnames(hostdir, dirsize, table, err)) return false;
-  size_t firstplain, grouped;
-  std::vector<dosentry *> needy = plainnames(table, &firstplain, &grouped);
-  assignaliases(table, previous, needy);
-  std::vector<dosentry> &all = table->entries;
-  auto plain = all.begin() + (long)firstplain;
-  if (grouped > 0) {  // aliases among the sorted plain names: rare
-    std::sort(all.begin(), all.end(), dosless);
-  } else if (plain != all.begin()) {  // the aliases sorted, then merged with the plain names
-    std::sort(all.begin(), plain, dosless);
-    std::inplace_merge(all.begin(), plain, all.end(), dosless);
-  }
-  return true;
+// The entry whose DOS name is exactly dos, or null.
+const dosentry *findexact(const dosdirtable *table, const std::string &dos) {
+  auto it = std::lower_bound(
+      table->entries.begin(), table->entries.end(), dos,
+      [](const dosentry &e, const std::string &w) { return strcmp(e.dos, w.c_str()) < 0; });
+  return it != table->entries.end() && dos == it->dos ? &*it : nullptr;
 }
 
-bool samedir(const cachedtable &c, const struct stat &st) {
-  return c.ino == st.st_ino && c.dev == st.st_dev && c.mtime.tv_sec == st.st_mtim.tv_sec &&
-         c.mtime.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-// Whether a kept table is fresh: known to be in this turn, else by the
-// directory's stat (known, or asked of the host), which makes it so for
-// the rest of the turn. One changed in place in an earlier turn is not.
-bool tablefresh(cachedtable &c, const std::string &hostdir, const struct stat *known) {
-  if (c.stale) return false;
-  if (c.turn == dosturn()) return true;
-  if (c.changed) return false;  // what else the host did meanwhile is unknown
-  struct stat st;
-  if (!known && stat(hostdir.c_str(), &st) != 0) return false;
-  if (!samedir(c, known ? *known : st)) return false;
-  c.turn = dosturn();
-  return true;
+// Puts an entry into a table at its place by DOS name.
+void insertsorted(dosdirtable *table, const dosentry &e) {
+  std::vector<dosentry> &entries = table->entries;
+  auto at = std::lower_bound(entries.begin(), entries.end(), e,
+                             [](const dosentry &a, const dosentry &b) { return doscmp(a, b) < 0; });
+  entries.insert(at, e);
 }
 
 }  // namespace
@@ -453,55 +376,14 @@ void dosaliasstem(const std::string &host, std::string *base, std::string *ext) 
   ext->assign(e, extlen);
 }
 
-const dosdirtable *dosnametable(const std::string &hostdir, int *err, const struct stat *known) {
-  auto it = tables.find(hostdir);
-  if (it != tables.end() && tablefresh(it->second, hostdir, known)) return &it->second.table;
-  struct stat st;
-  if (known)
-    st = *known;
-  else if (stat(hostdir.c_str(), &st) != 0)
-    st.st_mode = 0;
-  if (!S_ISDIR(st.st_mode)) {
-    *err = DOSENOPATH;
-    return nullptr;
-  }
-  cachedtable fresh{};
-  if (!buildtable(hostdir, st.st_size, it != tables.end() ? &it->second.table : nullptr,
-                  &fresh.table, err))
-    return nullptr;
-  fresh.mtime = st.st_mtim;
-  fresh.ino = st.st_ino;
-  fresh.dev = st.st_dev;
-  fresh.table.dev = st.st_dev;
-  fresh.turn = dosturn();
-  cachedtable &c = tables[hostdir];
-  c = std::move(fresh);
-  return &c.table;
-}
-
-const dosdirtable *dosnametablefresh(const std::string &hostdir) {
-  auto it = tables.find(hostdir);
-  return it != tables.end() && tablefresh(it->second, hostdir, nullptr) ? &it->second.table
-                                                                        : nullptr;
-}
-
-const dosdirtable *dosnametablekept(const std::string &hostdir) {
-  auto it = tables.find(hostdir);
-  if (it != tables.end() && !it->second.stale) return &it->second.table;
-  int err = 0;
-  return dosnametable(hostdir, &err);
-}
-
 bool dosnameshidden(const dosdirtable *table, const std::string &host) {
   return std::find(table->outside.begin(), table->outside.end(), host) != table->outside.end();
 }
 
-// An exact host name always means its entry. A name that is exactly some
-// entry's DOS name is that entry: another entry whose host name it is
-// would have it as its DOS name (an all-upper-case plain host name keeps
-// its DOS name, and no alias equals another entry's host name). Then a
-// host name as given, then the DOS name and the host name without regard
-// to case.
+// A name that is exactly some entry's DOS name is that entry: it is what
+// was listed, and no alias equals another entry's host name. Then a host
+// name as given, then the DOS name and the host name without regard to
+// case.
 const dosentry *doslookup(const dosdirtable *table, const char *name) {
   std::string want = upper(name);
   auto it = std::lower_bound(
@@ -512,8 +394,9 @@ const dosentry *doslookup(const dosdirtable *table, const char *name) {
   if (const dosentry *e = doslookuphost(table, name)) return e;
   if (dosmatch) return &*it;
   // A plain name's host names in any case form one case group, which holds
-  // the DOS name: none is here.
-  if (dosplainname(name)) return nullptr;
+  // the DOS name (unless one of them keeps an alias it was shown under):
+  // none is here.
+  if (dosplainname(name) && !table->plainaliased) return nullptr;
   for (const dosentry &e : table->entries)
     if (strcasecmp(e.host, name) == 0) return &e;
   return nullptr;
@@ -522,7 +405,7 @@ const dosentry *doslookup(const dosdirtable *table, const char *name) {
 // A host name's entry is found by its DOS name when it keeps its own name
 // upper-cased (most do), else by going through them all. A plain host name
 // without an entry of its upper-cased DOS name is in no case group: none
-// is here.
+// is here (unless a plain name keeps an alias it was shown under).
 const dosentry *doslookuphost(const dosdirtable *table, const std::string &host) {
   std::string dos = upper(host);
   auto it = std::lower_bound(
@@ -530,54 +413,81 @@ const dosentry *doslookuphost(const dosdirtable *table, const std::string &host)
       [](const dosentry &e, const std::string &w) { return strcmp(e.dos, w.c_str()) < 0; });
   bool dosmatch = it != table->entries.end() && dos == it->dos;
   if (dosmatch && host == it->host) return &*it;
-  if (!dosmatch && dosplainname(host.c_str())) return nullptr;
+  if (!dosmatch && !table->plainaliased && dosplainname(host.c_str())) return nullptr;
   for (const dosentry &e : table->entries)
     if (host == e.host) return &e;
   return nullptr;
 }
 
-// The table of a directory the DOS world changes, or null when none is
-// kept. One not known fresh in this turn is read again when next asked
-// for; the change still goes into it, so that the new table keeps the
-// DOS name an entry was made under.
-static cachedtable *changing(const std::string &hostdir) {
-  auto it = tables.find(hostdir);
-  if (it == tables.end()) return nullptr;
-  cachedtable &c = it->second;
-  if (c.turn != dosturn()) c.stale = true;
-  c.changed = true;
-  return &c;
-}
-
-void dosnamesupdate(const std::string &hostdir, const std::string &host, bool added, bool isdir,
-                    const std::string &dos) {
-  cachedtable *c = changing(hostdir);
-  if (!c) return;
-  std::vector<dosentry> &entries = c->table.entries;
-  if (added && doslookuphost(&c->table, host)) {
-    // already there: the table was read while the entry was being made
-  } else if (added) {
-    dosentry e{};
-    c->table.added.push_back(host);
-    e.host = c->table.added.back().c_str();
-    std::string name = dos.empty() ? upper(host) : dos;
-    setdos(&e, name.data(), name.size());
-    e.isdir = isdir;
-    e.regular = !isdir;  // the DOS world makes files and directories only
-    auto at = std::lower_bound(
-        entries.begin(), entries.end(), e,
-        [](const dosentry &a, const dosentry &b) { return strcmp(a.dos, b.dos) < 0; });
-    entries.insert(at, e);
-  } else if (const dosentry *e = doslookuphost(&c->table, host)) {
-    entries.erase(entries.begin() + (e - entries.data()));
+void dosnamesbuild(dosdirtable *table, const dosdirtable *previous) {
+  previousnames before(previous);
+  table->plainaliased = false;
+  size_t firstplain, grouped;
+  std::vector<dosentry *> needy = plainnames(table, before, &firstplain, &grouped);
+  assignaliases(table, before, needy);
+  std::vector<dosentry> &all = table->entries;
+  auto plain = all.begin() + (long)firstplain;
+  if (grouped > 0) {  // aliases among the sorted plain names: rare
+    std::sort(all.begin(), all.end(), dosless);
+  } else if (plain != all.begin()) {  // the aliases sorted, then merged with the plain names
+    std::sort(all.begin(), plain, dosless);
+    std::inplace_merge(all.begin(), plain, all.end(), dosless);
   }
 }
 
-void dosnamesunchanged(const std::string &hostdir) { changing(hostdir); }
-
-void dosnamesstale(const std::string &hostdir) {
-  auto it = tables.find(hostdir);
-  if (it != tables.end()) it->second.stale = true;
+void dosnamesupdate(dosdirtable *table, const std::string &host, bool added, bool isdir,
+                    const std::string &dos) {
+  std::vector<dosentry> &entries = table->entries;
+  const dosentry *there = doslookuphost(table, host);
+  if (added && there && there->pending) {  // made under the name kept for it
+    dosentry *e = &entries[(size_t)(there - entries.data())];
+    e->pending = false;
+    e->isdir = isdir;
+    e->regular = !isdir;
+    e->shown = true;
+  } else if (added && there) {
+    // already there: the table was read while the entry was being made
+  } else if (added) {
+    dosentry e{};
+    table->added.push_back(host);
+    e.host = table->added.back().c_str();
+    std::string name = dos.empty() ? upper(host) : dos;
+    setdos(&e, name.data(), name.size());
+    table->plainaliased |= dosplainname(host.c_str()) && name != upper(host);
+    e.isdir = isdir;
+    e.regular = !isdir;  // the DOS world makes files and directories only
+    e.shown = true;      // the name it was made under stays with it
+    insertsorted(table, e);
+  } else if (there) {
+    entries.erase(entries.begin() + (there - entries.data()));
+  }
 }
 
-void dosnamesreset() { tables.clear(); }
+std::string dosnamesreserve(dosdirtable *table, const std::string &host) {
+  if (const dosentry *e = doslookuphost(table, host)) return e->dos;
+  dosentry e{};
+  e.pending = true;
+  std::string plain = upper(host);
+  if (dosplainname(host.c_str()) && !findexact(table, plain)) {
+    setdos(&e, plain.data(), plain.size());
+  } else {
+    table->plainaliased |= dosplainname(host.c_str());
+    std::unordered_set<std::string> hosts = hostnamesupper(table);
+    aliasstem stem;
+    stem.baselen = stemof(host.c_str(), stem.base, sizeof stem.base, stem.ext, &stem.extlen);
+    std::unordered_map<uint64_t, int> nextnumber;
+    char alias[24];
+    size_t len = nextalias(
+        stem, nextnumber,
+        [&](std::string_view name) {
+          std::string n(name);
+          return findexact(table, n) || hosts.count(n);
+        },
+        alias);
+    setdos(&e, alias, len);
+  }
+  table->added.push_back(host);
+  e.host = table->added.back().c_str();
+  insertsorted(table, e);
+  return e.dos;
+}

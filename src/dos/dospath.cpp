@@ -1,57 +1,58 @@
-// Drives, current directories, and DOS paths to host paths.
+// Drives, current directories, and DOS paths to host entries: each
+// component looked up in its directory's name table (or, where no fresh
+// table is kept, probed by its plain name), each directory on the way
+// opened on the descriptor of the one before.
 #include "dospath.h"
 
 #include "doserror.h"
 #include "dosnames.h"
-#include "pc/machine.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unordered_map>
 #include <vector>
 
 dosdrive dosdrives[DOSDRIVES];  // A: to Z:
 int doscurdrive;                // current drive, 0 = A
 bool dosshowdotfiles;           // host dot-files appear as hidden entries
 
-static unsigned long turn = 1;       // the program's current turn
-static unsigned long turninput = 0;  // the machine's input count when it began
-
-unsigned long dosturn() {
-  if (pcinputgen != turninput) {
-    turninput = pcinputgen;
-    turn++;
+int doshosterror(int hosterr, int missing) {
+  switch (hosterr) {
+  case ENOENT: return missing;
+  case ENOTDIR:
+  case ENAMETOOLONG:
+  case ELOOP: return DOSENOPATH;
+  case EMFILE:
+  case ENFILE: return DOSENOHANDLES;
+  case EXDEV: return DOSENOTSAME;
+  default: return DOSEACCESS;  // EACCES, EPERM, EROFS, ENOTEMPTY, EEXIST, EBUSY, ...
   }
-  return turn;
 }
 
-void dosnewturn() { turn++; }
-
-// The canonical form of a host directory, or "" when it is none.
-static std::string canonicaldir(const std::string &dir) {
-  char buf[PATH_MAX];
-  struct stat st;
-  if (!realpath(dir.c_str(), buf) || stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return "";
-  return buf;
+static void unmapdrive(dosdrive &d) {
+  hostclose(d.rootfd);
+  d = dosdrive{};
 }
 
-static bool mapdrive(int letter, const std::string &dir, const std::string &label) {
-  std::string root = canonicaldir(dir);
-  if (root.empty()) return false;
+bool dosmapdrive(int letter, const std::string &dir, const std::string &label) {
+  std::string root;
+  hostinfo st;
+  if (hostpathreal(dir, &root) != 0 || hostpathstat(root, &st) != 0 || st.type != HOSTDIR)
+    return false;
+  int fd;
+  if (hostopenroot(root, &fd) != 0) return false;
   dosdrive &d = dosdrives[letter];
+  unmapdrive(d);
   d.mapped = true;
   d.root = root;
+  d.rootfd = fd;
   d.label = label.substr(0, 11);
   d.cwd = "\\";
   return true;
 }
 
 bool dosdrivesetup(const char *description, const std::string &startdir) {
-  for (dosdrive &d : dosdrives) d = dosdrive{};
+  for (dosdrive &d : dosdrives) unmapdrive(d);
   bool ok = true;
   std::string all = description ? description : "";
   size_t at = 0;
@@ -72,9 +73,9 @@ bool dosdrivesetup(const char *description, const std::string &startdir) {
       label = dir.substr(colon + 1);
       dir = dir.substr(0, colon);
     }
-    if (!mapdrive(letter, dir, label)) ok = false;
+    if (!dosmapdrive(letter, dir, label)) ok = false;
   }
-  if (!dosdrives[2].mapped && !mapdrive(2, startdir, "")) ok = false;
+  if (!dosdrives[2].mapped && !dosmapdrive(2, startdir, "")) ok = false;
   doscurdrive = 2;
   return ok;
 }
@@ -90,11 +91,14 @@ static std::string joinhost(const std::string &dir, const std::string &name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-bool doswithinroot(const std::string &root, const std::string &path) {
-  char buf[PATH_MAX];
-  if (!realpath(path.c_str(), buf)) return false;
-  size_t n = root.size();
-  return root == "/" || (strncmp(buf, root.c_str(), n) == 0 && (buf[n] == 0 || buf[n] == '/'));
+static std::string upperof(std::string s) {
+  for (char &c : s) c = (char)toupper((unsigned char)c);
+  return s;
+}
+
+static std::string lowerof(std::string s) {
+  for (char &c : s) c = (char)tolower((unsigned char)c);
+  return s;
 }
 
 // Splits the path part of a DOS path into its components, starting from
@@ -131,21 +135,24 @@ static std::string dostruncate(const std::string &name) {
   return name.substr(0, std::min<size_t>(dot, 8)) + "." + name.substr(dot + 1, 3);
 }
 
-// One component found: its host path, DOS name, whether it is a
-// directory, and its stat when the host was asked for it on the way.
+// One component found: its host name, DOS name, kind, and its stat when
+// the host was asked for it on the way.
 struct dosstep {
-  std::string hostpath, dosbase;
+  std::string host, dosbase;
   bool isdir = false, statknown = false;
   bool regular = false;  // a regular file by the name table
   bool link = false;     // the entry is a symbolic link (within the drive)
-  struct stat st;
+  bool pending = false;  // no entry: a name kept for a file about to be made
+  uint64_t ino = 0;
+  hostinfo st;
 };
 
-// Whether a host entry exists: 1 yes (st filled), 0 no, -1 the host
+// Whether dir's entry name exists: 1 yes (st filled), 0 no, -1 the host
 // cannot tell.
-static int hostentry(const std::string &path, struct stat *st) {
-  if (lstat(path.c_str(), st) == 0) return 1;
-  return errno == ENOENT ? 0 : -1;
+static int hostentry(dosdirrec *dir, const std::string &name, hostinfo *st) {
+  int e = hoststat(dir->ref, name.c_str(), false, st);
+  if (e == 0) return 1;
+  return e == ENOENT ? 0 : -1;
 }
 
 // Looks up a plain name in upper or lower case without reading the
@@ -155,37 +162,35 @@ static int hostentry(const std::string &path, struct stat *st) {
 // DOSENOFILE when the directory has to be read to know (a link, a name in
 // mixed case, a lower-case host name whose DOS name is an alias, no such
 // entry).
-static int stepplain(const std::string &hostdir, const std::string &part, dosstep *step) {
+static int stepplain(dosdirrec *dir, const std::string &part, dosstep *step) {
   if (!dosplainname(part.c_str())) return DOSENOFILE;
-  std::string lower = part, upper = part;
-  for (char &c : lower) c = (char)tolower((unsigned char)c);
-  for (char &c : upper) c = (char)toupper((unsigned char)c);
+  std::string lower = lowerof(part), upper = upperof(part);
   if (part != upper && part != lower) return DOSENOFILE;
-  std::string upperpath = joinhost(hostdir, upper), lowerpath = joinhost(hostdir, lower);
-  struct stat st;
-  int hasupper = upper == lower ? 0 : hostentry(upperpath, &st);
-  int haslower = hostentry(lowerpath, &step->st);
+  hostinfo st;
+  int hasupper = upper == lower ? 0 : hostentry(dir, upper, &st);
+  int haslower = hostentry(dir, lower, &step->st);
   if (hasupper < 0 || haslower < 0) return DOSENOFILE;
   if (part == lower && haslower && hasupper) return DOSENOFILE;  // lower's DOS name is an alias
   if (hasupper && (part == upper || !haslower)) {
     step->st = st;
-    step->hostpath = upperpath;
+    step->host = upper;
   } else if (haslower) {
-    step->hostpath = lowerpath;
+    step->host = lower;
   } else {
     return DOSENOFILE;
   }
-  if (S_ISLNK(step->st.st_mode)) return DOSENOFILE;
+  if (step->st.type == HOSTLINK) return DOSENOFILE;
   step->dosbase = upper;
-  step->isdir = S_ISDIR(step->st.st_mode);
+  step->isdir = step->st.type == HOSTDIR;
   step->statknown = true;
+  step->ino = step->st.ino;
   return 0;
 }
 
 // The directory looked into by name probes last, and in which turn: the
 // second look in one turn reads its table instead, which then answers
 // every further name there without asking the host.
-static std::string probeddir;
+static dosdirrec *probeddir;
 static unsigned long probedturn;
 
 // The name table to look a component up in: one kept and still fresh, one
@@ -193,61 +198,73 @@ static unsigned long probedturn;
 // probes cannot find needs. Null when probing the host by name is better
 // (no fresh table and a plain name: a large directory changed by someone
 // else is not read again to find one name).
-static const dosdirtable *steptable(const std::string &hostdir, bool plain, int *err) {
-  if (const dosdirtable *table = dosnametablefresh(hostdir)) return table;
-  bool again = probedturn == dosturn() && probeddir == hostdir;
+static dosdirtable *steptable(dosdirrec *dir, bool plain, int *err) {
+  if (dosdirtable *table = dosdirnamesfresh(dir)) return table;
+  bool again = probedturn == dosturn() && probeddir == dir;
   if (plain && !again) {
-    probeddir = hostdir;
+    probeddir = dir;
     probedturn = dosturn();
     return nullptr;
   }
-  return dosnametable(hostdir, err);
+  return dosdirnames(dir, err);
 }
 
-// Looks up one component in a host directory. Returns 0 with what was
-// found, DOSENOFILE when it is missing, or another error. *table: the
-// table that told, or null when the host was asked by name.
-static int stepinto(const dosdrive &d, const std::string &hostdir, const std::string &part,
-                    dosstep *step, const dosdirtable **table) {
+// Looks up one component in a directory. Returns 0 with what was found,
+// DOSENOFILE when it is missing, or another error. *table: the table that
+// told, or null when the host was asked by name.
+static int stepinto(dosdirrec *dir, const std::string &part, dosstep *step,
+                    const dosdirtable **table) {
   std::string cut = dostruncate(part);
   int err = 0;
-  *table = steptable(hostdir, dosplainname(cut.c_str()), &err);
-  if (!*table && err) return err;
-  if (!*table && stepplain(hostdir, cut, step) == 0) return 0;
-  if (!*table) *table = dosnametable(hostdir, &err);
-  if (!*table) return err;
-  const dosentry *e = doslookup(*table, part.c_str());
-  if (!e) e = doslookup(*table, cut.c_str());
+  dosdirtable *t = steptable(dir, dosplainname(cut.c_str()), &err);
+  *table = t;
+  if (!t && err) return err;
+  if (!t && stepplain(dir, cut, step) == 0) return 0;
+  if (!t) *table = t = dosdirnames(dir, &err);
+  if (!t) return err;
+  const dosentry *e = doslookup(t, part.c_str());
+  if (!e) e = doslookup(t, cut.c_str());
   if (!e) return DOSENOFILE;
-  step->hostpath = joinhost(hostdir, e->host);
+  step->host = e->host;
   step->dosbase = e->dos;
   step->isdir = e->isdir;
   step->regular = e->regular;
+  step->pending = e->pending;
+  step->ino = e->ino;
   step->statknown = false;
+  if (e->pending) return DOSENOFILE;
   if (!e->link) return 0;
   step->link = true;
-  // A link checked when the table was read may have been replaced since.
-  step->statknown = stat(step->hostpath.c_str(), &step->st) == 0;
-  step->isdir = step->statknown && S_ISDIR(step->st.st_mode);
-  return doswithinroot(d.root, step->hostpath) ? 0 : DOSEACCESS;
+  // A link checked when the table was read may have been replaced since:
+  // where it leads now, and only beneath the root.
+  hostinfo st;
+  int he = hoststat(dir->ref, e->host, true, &st);
+  if (he == EXDEV || he == ELOOP) return DOSEACCESS;
+  step->isdir = he == 0 && st.type == HOSTDIR;
+  return 0;
 }
 
-// The last component when it does not exist: a valid DOS name, or one of
-// an alias's form, becomes a lower-case host name, unless something the
-// listing hides stands there (asked of the host unless the table that told
-// knows it).
-static int newentry(const std::string &hostdir, const std::string &given, const dosdirtable *table,
-                    dosname *out) {
+// The last component when it does not exist: a name kept for a file about
+// to be made there (pending: its host name), or a valid DOS name, or one of
+// an alias's form, which becomes a lower-case host name, unless something
+// the listing hides stands there (asked of the host unless the table that
+// told knows it).
+static int newentry(dosdirrec *dir, const std::string &given, const dosdirtable *table,
+                    const dosstep &step, dosname *out) {
   std::string part = dostruncate(given);
   out->aliasform = dosaliasform(part.c_str());
-  if (!out->aliasform && !dosvalidname(part.c_str())) return DOSENOPATH;
-  std::string host = part;
-  for (char &c : host) c = (char)tolower((unsigned char)c);
-  out->hostpath = joinhost(hostdir, host);
-  out->dosbase = part;
-  for (char &c : out->dosbase) c = (char)toupper((unsigned char)c);
-  struct stat st;
-  if (table ? dosnameshidden(table, host) : lstat(out->hostpath.c_str(), &st) == 0)
+  if (step.pending) {
+    out->host = step.host;
+    out->dosbase = step.dosbase;
+  } else {
+    if (!out->aliasform && !dosvalidname(part.c_str())) return DOSENOPATH;
+    out->host = lowerof(part);
+    out->dosbase = upperof(part);
+  }
+  out->hostpath = joinhost(dir->hostpath, out->host);
+  out->dir = dir;
+  hostinfo st;
+  if (table ? dosnameshidden(table, out->host) : hostentry(dir, out->host, &st) == 1)
     return DOSEACCESS;
   out->exists = false;
   out->isdir = false;
@@ -255,66 +272,70 @@ static int newentry(const std::string &hostdir, const std::string &given, const 
   return 0;
 }
 
-// Directories resolved before, by drive and the components as given (upper
-// case): their host path and DOS names. An entry holds while the host path
-// still is the same directory: one stat tells, once a turn; a directory
-// renamed or removed through DOS forgets them all.
-namespace {
-struct resolveddir {
-  std::string hostpath, dospath, dosbase;
-  bool linked, islink;
-  dev_t dev;
-  ino_t ino;
-  unsigned long turn;  // the turn it was last found to hold in
-};
-std::unordered_map<std::string, resolveddir> resolved;
-constexpr size_t RESOLVEDMAX = 4096;  // entries kept; beyond, the table starts afresh
-}  // namespace
-
 // The key of the first count components of parts on drive.
 static std::string resolvekey(int drive, const std::vector<std::string> &parts, size_t count) {
   std::string key(1, (char)('A' + drive));
   for (size_t i = 0; i < count; i++) {
     key += '\\';
-    for (char c : parts[i]) key += (char)toupper((unsigned char)c);
+    key += upperof(parts[i]);
   }
   return key;
 }
 
 // Starts out from the longest run of leading components resolved before
-// that still names the same directory. Returns how many components it covers.
+// that still names the same directory. Returns how many components it
+// covers; out holds that directory.
 static size_t resolvefromcache(int drive, const std::vector<std::string> &parts, dosname *out) {
   for (size_t k = parts.size(); k > 0; k--) {
-    auto it = resolved.find(resolvekey(drive, parts, k));
-    if (it == resolved.end()) continue;
-    resolveddir &r = it->second;
-    out->statknown = r.turn != dosturn();
-    if (out->statknown) {
-      struct stat &st = out->st;
-      if (stat(r.hostpath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != r.dev ||
-          st.st_ino != r.ino)
-        return 0;
-      r.turn = dosturn();
-    }
-    out->hostpath = r.hostpath;
-    out->dospath = r.dospath;
-    out->dosbase = r.dosbase;
-    out->linked = r.linked;
-    out->islink = r.islink && k == parts.size();
+    const dosresolveddir *r = dosrecall(resolvekey(drive, parts, k));
+    if (!r) continue;
+    out->self = r->dir;
+    out->hostpath = r->dir->hostpath;
+    out->dospath = r->dospath;
+    out->dosbase = r->dosbase;
+    out->linked = r->linked;
+    out->islink = r->islink && k == parts.size();
     return k;
   }
-  out->statknown = false;
   return 0;
+}
+
+// The parent record and host name of the directory a cached resolution
+// ended on: the record of its host path's parent.
+static int splitself(dosname *out) {
+  const std::string &p = out->self->hostpath;
+  size_t slash = p.rfind('/');
+  std::string parent = slash == 0 ? "/" : p.substr(0, slash);
+  int err = 0;
+  out->dir = dosdirat(parent, &err);
+  out->host = p.substr(slash + 1);
+  return out->dir ? 0 : err;
 }
 
 static void resolveremember(int drive, const std::vector<std::string> &parts, dosname *n) {
   if (parts.empty()) return;
-  if (!n->statknown) n->statknown = stat(n->hostpath.c_str(), &n->st) == 0;
-  if (!n->statknown) return;
-  if (resolved.size() >= RESOLVEDMAX) resolved.clear();
-  resolved[resolvekey(drive, parts, parts.size())] = {n->hostpath,  n->dospath, n->dosbase,
-                                                      n->linked,    n->islink,  n->st.st_dev,
-                                                      n->st.st_ino, dosturn()};
+  int err = 0;
+  dosdirrec *self = dosdirof(n, &err);
+  if (!self) return;
+  dosremember(resolvekey(drive, parts, parts.size()),
+              {self, n->dospath, n->dosbase, n->linked, n->islink});
+}
+
+// Sets out to the root of drive.
+static int resolveroot(int drive, dosname *out) {
+  int err = 0;
+  dosdirrec *root = dosdirat(dosdrives[drive].root, &err);
+  if (!root) return DOSENOPATH;
+  out->drive = drive;
+  out->dospath = "";
+  out->hostpath = dosdrives[drive].root;
+  out->dosbase = "";
+  out->dir = out->self = root;
+  out->host.clear();
+  out->exists = out->isdir = true;
+  out->statknown = out->linked = out->islink = out->aliasform = out->regular = false;
+  out->ino = 0;
+  return 0;
 }
 
 int dosresolve(const char *path, dosname *out) {
@@ -324,51 +345,62 @@ int dosresolve(const char *path, dosname *out) {
     path += 2;
   }
   if (drive < 0 || drive >= DOSDRIVES || !dosdrives[drive].mapped) return DOSEDRIVE;
-  const dosdrive &d = dosdrives[drive];
-  std::vector<std::string> parts = components(d, path);
-  out->drive = drive;
-  out->dospath = "";
-  out->hostpath = d.root;
-  out->dosbase = "";
-  out->exists = true;
-  out->isdir = true;
-  out->statknown = false;
-  out->linked = false;
-  out->islink = false;
-  out->aliasform = false;
-  out->regular = false;
+  std::vector<std::string> parts = components(dosdrives[drive], path);
+  if (int err = resolveroot(drive, out)) return err;
   size_t i = resolvefromcache(drive, parts, out);
+  if (i == parts.size() && i > 0) return splitself(out);
   bool walked = i < parts.size();
+  dosdirrec *cur = out->self;
   for (; i < parts.size(); i++) {
     dosstep step;
     const dosdirtable *table;
-    int err = stepinto(d, out->hostpath, parts[i], &step, &table);
+    int err = stepinto(cur, parts[i], &step, &table);
     bool last = i + 1 == parts.size();
     if (err == DOSENOFILE && last) {
-      err = newentry(out->hostpath, parts[i], table, out);
+      err = newentry(cur, parts[i], table, step, out);
       if (err == 0) out->dospath += "\\" + out->dosbase;
+      out->self = nullptr;
       return err;
     }
     if (err != 0) return err == DOSENOFILE ? DOSENOPATH : err;
-    out->isdir = step.isdir;
-    if (!last && !out->isdir) return DOSENOPATH;
-    out->hostpath = step.hostpath;
+    if (!last && !step.isdir) return DOSENOPATH;
+    out->dir = cur;
+    out->host = step.host;
+    out->hostpath = joinhost(cur->hostpath, step.host);
     out->dosbase = step.dosbase;
     out->dospath += "\\" + step.dosbase;
+    out->isdir = step.isdir;
     out->statknown = step.statknown;
     out->linked |= step.link;
     out->islink = step.link;
     out->regular = step.regular;
+    out->ino = step.ino;
+    out->self = nullptr;
     if (step.statknown) out->st = step.st;
+    if (last) break;
+    int derr = 0;
+    cur = dosdirbelow(cur, step.host, &derr);
+    if (!cur) return DOSENOPATH;
+    out->self = cur;
   }
   if (walked && out->isdir) resolveremember(drive, parts, out);
   if (out->dospath.empty()) out->dospath = "\\";
   return 0;
 }
 
+dosdirrec *dosdirof(dosname *n, int *err) {
+  if (n->self) return n->self;
+  if (!n->exists || !n->isdir) {
+    *err = DOSENOPATH;
+    return nullptr;
+  }
+  n->self = dosdirbelow(n->dir, n->host, err);
+  return n->self;
+}
+
 bool doshostpath(const std::string &hostpath, std::string *dospath) {
-  std::string path = canonicaldir(hostpath);
-  if (path.empty()) path = hostpath;
+  std::string path;
+  if (hostpathreal(hostpath, &path) != 0) path = hostpath;
   int best = -1;
   for (int i = 0; i < DOSDRIVES; i++) {
     const std::string &root = dosdrives[i].root;
@@ -387,7 +419,7 @@ bool doshostpath(const std::string &hostpath, std::string *dospath) {
     int err = 0;
     const dosdirtable *table = dosnametable(dir, &err);
     const dosentry *e = table ? doslookuphost(table, part) : nullptr;
-    if (!e) return false;
+    if (!e || e->pending) return false;
     result += "\\" + std::string(e->dos);
     dir = joinhost(dir, part);
   }
@@ -396,21 +428,10 @@ bool doshostpath(const std::string &hostpath, std::string *dospath) {
   return true;
 }
 
-void dosdirchanged(const std::string &hostdir) {
-  dosnamesstale(hostdir);
-  resolved.clear();
-}
-
-void dosdirgone(const std::string &hostdir) {
-  dosdirchanged(hostdir);
-  dosnewturn();
-}
-
 void dospathreset() {
-  for (dosdrive &d : dosdrives) d = dosdrive{};
+  for (dosdrive &d : dosdrives) unmapdrive(d);
   doscurdrive = 2;
   dosshowdotfiles = false;
-  dosnamesreset();
-  resolved.clear();
-  turn++;
+  probeddir = nullptr;
+  dosturnreset();
 }

@@ -7,14 +7,13 @@
 #include "dosfile.h"
 #include "dosfind.h"
 #include "dospath.h"
+#include "dosprinter.h"
+#include "hostfs.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 pcconfig pccfg;  // configuration of the running machine
 
@@ -39,17 +38,14 @@ void pcreset(const pcconfig &cfg) {
   pccfg = cfg;
   machinereset(cfg);
   pcidlehook = dosidle;
-  pcfatalhook = dosfilefatal;  // files still being made are removed when a signal ends us
+  pcfatalhook = dosfilefatal;  // hidden files still being made go when a signal ends us
   dosfilereset();
   dosfindreset();
   dosexecreset();
   dospathreset();
   dosshowdotfiles = cfg.showdotfiles;
   std::string start = cfg.startdir;
-  if (start.empty()) {
-    char cwd[PATH_MAX];
-    start = getcwd(cwd, sizeof cwd) ? cwd : "/";
-  }
+  if (start.empty()) start = hostcwd();
   dosdrivesetup(cfg.drives.c_str(), start);
   startincurrentdir(start);
   dosenvinit(cfg.hostenv ? cfg.hostenv : environ);
@@ -64,17 +60,15 @@ static bool envflag(const char *name, bool dflt) {
 // "<prefix>/share/zolt" of the running executable "<prefix>/bin/zolt",
 // when it holds the shipped zolt.cnf; "" otherwise (a build tree).
 static std::string installedsharedir() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
-  std::string path(exe, (size_t)n);
+  std::string path;
+  if (hostpathreal("/proc/self/exe", &path) != 0) return "";
   size_t bin = path.rfind('/');
   if (bin == std::string::npos) return "";
   size_t prefix = path.rfind('/', bin == 0 ? 0 : bin - 1);
   if (prefix == std::string::npos || path.compare(prefix, bin - prefix, "/bin") != 0) return "";
   std::string share = path.substr(0, prefix) + "/share/zolt";
-  struct stat st;
-  return stat((share + "/zolt.cnf").c_str(), &st) == 0 && S_ISREG(st.st_mode) ? share : "";
+  hostinfo st;
+  return hostpathstat(share + "/zolt.cnf", &st) == 0 && st.type == HOSTFILE ? share : "";
 }
 
 pcconfig pcconfigfromenv() {
@@ -95,8 +89,8 @@ pcconfig pcconfigfromenv() {
 }
 
 static bool hostisdirectory(const std::string &path) {
-  struct stat st;
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  hostinfo st;
+  return !path.empty() && hostpathstat(path, &st) == 0 && st.type == HOSTDIR;
 }
 
 std::string pcstartarg(const char *arg, pcconfig *cfg) {

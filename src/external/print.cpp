@@ -11,7 +11,7 @@
 #include "core/frame.h"
 #include "core/state.h"
 #include "dos/doserror.h"
-#include "dos/dosexec.h"
+#include "dos/dosprinter.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
 #include "tree/dirtree.h"

@@ -138,14 +138,15 @@ static int readentries() {
   int n = 0;
   // Names first (the rest is read while the program waits), but with the
   // classic capacities as a DOS of its time lists them.
-  int mask = classic ? 0xFF : 0xFF & ~DOSFINDDIRS;
-  if (findfirst(curmask, mask, &rec) != 0) return 0;
+  int found = classic ? findfirst(curmask, 0xFF, &rec) : findnames(curmask, 0xFF, &rec);
+  if (found != 0) return 0;
   for (;;) {
     if (makeentry(&rec, n, 1) != 0) {
       if (!classic)
         msgbox(2, "Too many files!  ZOLT ran out of memory", "for the files of this directory");
       break;
     }
+    filelist.entry[n]->unread = !classic;
     if (++n == filecapacity()) {
       msgbox(2, "Too many files!  ZOLT is currently", "limited to 500 files per directory");
       break;
@@ -202,7 +203,8 @@ int makeentry(const findrecord *rec, int index, int isnew) {
     filelist.entry[index] = f;
   }
   fileinfo *f = filelist.entry[index];
-  f->unread = (rec->attr & DOSFINDUNREAD) != 0;
+  f->unread = 0;
+  f->ident = foundid();
   memcpy(f->name, rec->name, sizeof f->name);
   f->name[sizeof f->name - 1] = 0;
   f->year = (uint8_t)(80 + (rec->date >> 9));
@@ -210,7 +212,7 @@ int makeentry(const findrecord *rec, int index, int isnew) {
   f->day = (uint8_t)(rec->date & 0x1F);
   f->hour = (uint8_t)((rec->time >> 11) + 1);
   f->minute = (uint8_t)(((rec->time >> 5) & 0x3F) + 1);
-  f->attr = (uint8_t)(rec->attr & ~DOSFINDUNREAD);
+  f->attr = rec->attr;
   f->tagged = 0;
   f->size = (int32_t)rec->size;
   filelist.totalbytes += f->size;

@@ -23,6 +23,7 @@ struct fileinfo {
   uint8_t minute;  // minute + 1 (1-60)
   char name[13];   // name as DOS returns it
   uint8_t unread;  // 1: only the name and the directory bit are known yet (fillentry)
+  uint64_t ident;  // the host file it was read from (foundid), 0 while unread
 
   // Entries are made and released with new and delete as usual; their
   // memory comes from blocks of the file list's own, without the heap's

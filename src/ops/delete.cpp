@@ -56,18 +56,14 @@ int zapfiles(const char *dir) {
   char pattern[PATHBUF];
   snprintf(pattern, sizeof pattern, "%s%s*.*", dir, dir[1] ? "\\" : "");
   findrecord rec;
-  int mask = DOSFINDNAMES | 0x16;  // a DOS without names first reads every entry whole
-  for (int rc = findfirst(pattern, mask, &rec); rc == 0; rc = findnext(&rec)) {
+  for (int rc = findnames(pattern, 0x16, &rec); rc == 0; rc = findnext(&rec)) {
     if (rec.name[0] == '.' || (rec.attr & 0x08)) continue;
     char full[PATHBUF];
     snprintf(full, sizeof full, "%s%s%s", dir, dir[1] ? "\\" : "", rec.name);
-    bool unread = rec.attr & DOSFINDUNREAD, file = !(rec.attr & 0x10);
-    if (unread && file) {  // whatever its attributes: they would be cleared first
-      if (doszapfile(full) != 0) return 1;
-      continue;
-    }
-    if (file && (rec.attr & 0x07) && setattributes(full, 0) != 0) return 1;
-    if (dosdelete(full) != 0) return 1;
+    // A file goes whatever its attributes (they would be cleared first); a
+    // directory still there is a link, removed as a link, or is refused.
+    int rc2 = rec.attr & 0x10 ? dosdelete(full) : doszapfile(full);
+    if (rc2 != 0) return 1;
   }
   return 0;
 }

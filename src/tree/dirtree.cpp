@@ -39,10 +39,9 @@ constexpr int TREEROWS = 19;     // lines the pane shows
 constexpr int LINEMAX = 32;      // characters a display line holds
 constexpr int TREELEVELS = 128;  // depths a node can have (depth is a signed byte)
 
-// The scan's search: every directory, hidden and system ones included. The
-// directories-only bit spares a DOS that knows it from returning the files
-// one by one; any other returns them too, and the scan passes over them.
-constexpr int SCANMASK = DOSFINDDIRS | DOSADIR | DOSAHIDDEN | DOSASYSTEM;
+// The scan's search: every directory, hidden and system ones included,
+// through the DOS world's search for subdirectories alone.
+constexpr int SCANMASK = DOSADIR | DOSAHIDDEN | DOSASYSTEM;
 
 static const char FATALEND[] = "Sorry, that's a fatal error - I can't continue";
 
@@ -117,7 +116,7 @@ int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
     return next;
   }
   findrecord rec;  // this level's own search, untouched by the deeper ones
-  for (int rc = findfirst("*.*", SCANMASK, &rec); rc == 0; rc = findnext(&rec)) {
+  for (int rc = finddirs("*.*", SCANMASK, &rec); rc == 0; rc = findnext(&rec)) {
     if (rec.name[0] == '.' || !(rec.attr & DOSADIR)) continue;
     if (next >= treecapacity()) {
       next = TREEFULL;
@@ -334,7 +333,7 @@ static void treelistframe(scanframe *frame) {
   std::string dir = std::string(1, (char)('A' + curdrive)) + ":" + path;
   bool seen = dosident(dir.c_str(), &id) == 0 && !treescanned.insert({id.dev, id.ino}).second;
   findrecord rec;
-  for (int rc = seen ? 1 : findfirst(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec))
+  for (int rc = seen ? 1 : finddirs(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec))
     if (rec.name[0] != '.' && (rec.attr & DOSADIR)) frame->names.push_back(rec.name);
   frame->listed = true;
 }

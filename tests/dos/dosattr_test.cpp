@@ -14,6 +14,33 @@
 
 namespace {
 
+// The attribute services on a host path, through the host layer: its
+// directory opened as a drive's root would be, and its name there.
+struct hostentryref {
+  hostdirref dir;
+  std::string name;
+  explicit hostentryref(const std::string &path) {
+    size_t slash = path.rfind('/');
+    dir.path = path.substr(0, slash);
+    name = path.substr(slash + 1);
+    hostopenroot(dir.path, &dir.root);
+    dir.fd = dir.root;
+  }
+  ~hostentryref() { hostclose(dir.root); }
+};
+
+int readattrat(const std::string &path, bool dotfile) {
+  hostentryref e(path);
+  hostinfo st;
+  if (hoststat(e.dir, e.name.c_str(), true, &st) != 0) return 255;
+  return dosreadattr(e.dir, e.name.c_str(), st, dotfile, false);
+}
+
+int writeattrat(const std::string &path, int attr) {
+  hostentryref e(path);
+  return doswriteattr(e.dir, e.name.c_str(), attr);
+}
+
 // A fresh temporary directory holding a file "f" and a directory "d".
 class dosattrtest : public ::testing::Test {
 protected:
@@ -38,11 +65,7 @@ protected:
     return true;
   }
 
-  int readattr(const std::string &path) {
-    struct stat st;
-    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-    return dosreadattr(path, st, false);
-  }
+  int readattr(const std::string &path) { return readattrat(path, false); }
 
   mode_t mode(const std::string &path) {
     struct stat st;
@@ -66,8 +89,7 @@ void putxattr(const std::string &path, const std::string &value) {
 int childreadattr(const std::string &path) {
   pid_t pid = fork();
   if (pid == 0) {
-    struct stat st;
-    _exit(stat(path.c_str(), &st) == 0 ? dosreadattr(path, st, false) : 255);
+    _exit(readattrat(path, false));
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -80,9 +102,7 @@ int childreadattr(const std::string &path) {
 TEST_F(dosattrtest, defaultswithoutxattr) {
   EXPECT_EQ(readattr(file), DOSAARCHIVE);
   EXPECT_EQ(readattr(sub), DOSADIR);
-  struct stat st;
-  stat(file.c_str(), &st);
-  EXPECT_EQ(dosreadattr(file, st, true), DOSAARCHIVE | DOSAHIDDEN);
+  EXPECT_EQ(readattrat(file, true), DOSAARCHIVE | DOSAHIDDEN);
   chmod(file.c_str(), 0444);
   EXPECT_EQ(readattr(file), DOSAARCHIVE | DOSARDONLY);
   chmod(sub.c_str(), 0555);  // a directory's mode never makes it read-only
@@ -125,7 +145,7 @@ TEST_F(dosattrtest, writtenbitspersist) {
       {0x00, "0x0", 0644},  {0x20, "0x20", 0644}, {0x21, "0x21", 0444},
   };
   for (auto &r : rows) {
-    ASSERT_EQ(doswriteattr(file, r.attr), 0) << r.attr;
+    ASSERT_EQ(writeattrat(file, r.attr), 0) << r.attr;
     EXPECT_EQ(rawxattr(file), r.raw) << r.attr;
     EXPECT_EQ(mode(file), r.mode) << r.attr;
     EXPECT_EQ(readattr(file), r.attr);
@@ -134,9 +154,9 @@ TEST_F(dosattrtest, writtenbitspersist) {
 }
 
 TEST_F(dosattrtest, defaultbitsneednoxattr) {
-  EXPECT_EQ(doswriteattr(file, DOSAARCHIVE), 0);
-  EXPECT_EQ(doswriteattr(sub, 0), 0);
-  EXPECT_EQ(doswriteattr(file, DOSAARCHIVE | DOSARDONLY), 0);
+  EXPECT_EQ(writeattrat(file, DOSAARCHIVE), 0);
+  EXPECT_EQ(writeattrat(sub, 0), 0);
+  EXPECT_EQ(writeattrat(file, DOSAARCHIVE | DOSARDONLY), 0);
   EXPECT_EQ(rawxattr(file), "<none>");
   EXPECT_EQ(rawxattr(sub), "<none>");
   EXPECT_EQ(mode(file), 0444u);
@@ -145,24 +165,24 @@ TEST_F(dosattrtest, defaultbitsneednoxattr) {
 
 TEST_F(dosattrtest, directoryreadonlyonlyinxattr) {
   SKIPWITHOUTXATTRS();
-  ASSERT_EQ(doswriteattr(sub, DOSARDONLY | DOSAHIDDEN), 0);
+  ASSERT_EQ(writeattrat(sub, DOSARDONLY | DOSAHIDDEN), 0);
   EXPECT_EQ(mode(sub), 0755u);
   EXPECT_EQ(rawxattr(sub), "0x3");
   EXPECT_EQ(childreadattr(sub), DOSADIR | DOSARDONLY | DOSAHIDDEN);
-  ASSERT_EQ(doswriteattr(sub, 0), 0);
+  ASSERT_EQ(writeattrat(sub, 0), 0);
   EXPECT_EQ(readattr(sub), DOSADIR);
 }
 
 TEST_F(dosattrtest, foreignvaluesareleftalone) {
   SKIPWITHOUTXATTRS();
   putxattr(file, "hello");
-  EXPECT_EQ(doswriteattr(file, DOSAHIDDEN | DOSARDONLY), DOSEACCESS);
+  EXPECT_EQ(writeattrat(file, DOSAHIDDEN | DOSARDONLY), DOSEACCESS);
   EXPECT_EQ(rawxattr(file), "hello");
   EXPECT_EQ(mode(file), 0644u);
   // Bits other tools keep beside ours survive a change; a trailing record
   // is not ours to keep consistent, so the plain text replaces it.
   putxattr(file, std::string("0x880\0\x03\x00", 8));
-  ASSERT_EQ(doswriteattr(file, DOSAHIDDEN | DOSAARCHIVE), 0);
+  ASSERT_EQ(writeattrat(file, DOSAHIDDEN | DOSAARCHIVE), 0);
   EXPECT_EQ(rawxattr(file), "0x8a2");
 }
 
@@ -176,11 +196,11 @@ TEST_F(dosattrtest, clearingreadonlyfollowsumask) {
   for (auto &r : rows) {
     chmod(file.c_str(), r.before);
     umask(r.mask);
-    EXPECT_EQ(doswriteattr(file, DOSAARCHIVE), 0);
+    EXPECT_EQ(writeattrat(file, DOSAARCHIVE), 0);
     EXPECT_EQ(mode(file), r.after) << std::oct << r.before << " umask " << r.mask;
   }
   chmod(file.c_str(), 0666);
-  EXPECT_EQ(doswriteattr(file, DOSAARCHIVE | DOSARDONLY), 0);
+  EXPECT_EQ(writeattrat(file, DOSAARCHIVE | DOSARDONLY), 0);
   EXPECT_EQ(mode(file), 0444u);
 }
 
@@ -189,9 +209,9 @@ TEST_F(dosattrtest, clearingreadonlyfollowsumask) {
 TEST_F(dosattrtest, refusedxattrchangesnothing) {
   std::string fifo = dir + "/p";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  EXPECT_EQ(doswriteattr(fifo, DOSAHIDDEN | DOSARDONLY | DOSAARCHIVE), DOSEACCESS);
+  EXPECT_EQ(writeattrat(fifo, DOSAHIDDEN | DOSARDONLY | DOSAARCHIVE), DOSEACCESS);
   EXPECT_EQ(mode(fifo), 0644u);
-  EXPECT_EQ(doswriteattr(fifo, DOSARDONLY | DOSAARCHIVE), 0);  // needs the mode only
+  EXPECT_EQ(writeattrat(fifo, DOSARDONLY | DOSAARCHIVE), 0);  // needs the mode only
   EXPECT_EQ(mode(fifo), 0444u);
 }
 

@@ -4,6 +4,7 @@
 // file.
 #include "dos/doserror.h"
 #include "dos/dosexec.h"
+#include "dos/dosprinter.h"
 #include "dos/dosfile.h"
 #include "dos/dosnames.h"
 #include "dos/dospath.h"
@@ -127,8 +128,7 @@ TEST(dosexec, programsthatcannotstart) {
     EXPECT_EQ(scripthandoffs() - before, r.handedover ? 1 : 0) << r.program;
   }
   ASSERT_EQ(doschdir("SUB"), 0);
-  rmdir((f.c / "sub").c_str());
-  dosdirchanged(f.c.path);
+  f.c.remove("sub");
   int code = -1;
   EXPECT_EQ(dosexec("COMMAND.COM", "/c true", &code), DOSENOPATH);
 }

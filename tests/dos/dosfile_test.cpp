@@ -5,6 +5,7 @@
 #include "dos/dosattr.h"
 #include "dos/doserror.h"
 #include "dos/dosfile.h"
+#include "dos/hostfs.h"
 #include "dos/dospath.h"
 #include "dos/pcboot.h"
 #include "pc/machine.h"
@@ -554,6 +555,11 @@ TEST_F(dosfiletest, bufferedreadsandwrites) {
 // closed complete the old file of that name is untouched, a discarded or a
 // fatally interrupted one leaves nothing behind, and another create of
 // the same name meanwhile is refused.
+// A file that replaces another is made unnamed and named over the old one
+// only when closed complete: nothing of it is seen before, and the old
+// file stays when it is discarded or a fatal signal ends the program.
+// Where the host refuses unnamed files it is written under a hidden name,
+// which the fatal-signal clean-up removes by itself.
 TEST_F(dosfiletest, createdfilestaketheirplaceatclose) {
   auto dotfiles = [this] {
     int n = 0;
@@ -563,33 +569,38 @@ TEST_F(dosfiletest, createdfilestaketheirplaceatclose) {
   };
   const struct {
     const char *how;
-    std::function<int(int)> end;  // ends the handle; the file's contents afterwards
-    const char *after;
+    std::function<int(int)> end;  // ends the handle
+    const char *after;            // the file's contents afterwards
   } rows[] = {
       {"closed", [](int h) { return dosclose(h); }, "new"},
       {"discarded", [](int h) { return dosdiscard(h); }, "keep"},
       {"a fatal signal",
-       [](int h) {
+       [&](int h) {
          pcfatalhook();
-         return dosdiscard(h);  // the process would be gone; the handle is dropped here
+         EXPECT_EQ(dotfiles(), 0);  // gone before the handle is
+         return dosdiscard(h);      // the process would be gone; the handle is dropped here
        },
        "keep"},
   };
   ASSERT_EQ(pcfatalhook, &dosfilefatal);
-  for (auto &r : rows) {
-    chmod((c / "ro.txt").c_str(), 0644);
-    c.file("ro.txt", "keep");
-    int h, other;
-    unsigned n;
-    ASSERT_EQ(doscreate("RO.TXT", 0, &h), 0) << r.how;
-    ASSERT_EQ(doswrite(h, "new", 3, &n), 0);
-    EXPECT_EQ(c.read("ro.txt"), "keep") << r.how;
-    EXPECT_EQ(dotfiles(), 1) << r.how;
-    EXPECT_EQ(doscreate("RO.TXT", 0, &other), DOSESHARING) << r.how;
-    EXPECT_EQ(r.end(h), 0) << r.how;
-    EXPECT_EQ(c.read("ro.txt"), r.after) << r.how;
-    EXPECT_EQ(dotfiles(), 0) << r.how;
+  for (bool unnamed : {true, false}) {
+    hostunnamed = unnamed;
+    for (auto &r : rows) {
+      chmod((c / "ro.txt").c_str(), 0644);
+      c.file("ro.txt", "keep");
+      int h, other;
+      unsigned n;
+      ASSERT_EQ(doscreate("RO.TXT", 0, &h), 0) << r.how;
+      ASSERT_EQ(doswrite(h, "new", 3, &n), 0);
+      EXPECT_EQ(c.read("ro.txt"), "keep") << r.how;
+      EXPECT_EQ(dotfiles(), unnamed ? 0 : 1) << r.how << unnamed;
+      EXPECT_EQ(doscreate("RO.TXT", 0, &other), DOSESHARING) << r.how;
+      EXPECT_EQ(r.end(h), 0) << r.how;
+      EXPECT_EQ(c.read("ro.txt"), r.after) << r.how << unnamed;
+      EXPECT_EQ(dotfiles(), 0) << r.how << unnamed;
+    }
   }
+  hostunnamed = true;
 }
 
 namespace {

@@ -23,10 +23,12 @@ static void powerup(const std::string &dir) {
 }
 
 // Every name a search returns, "NAME:attr" joined by blanks, or "error N".
-static std::string listing(const char *pattern, int mask) {
+// first: the kind of search.
+static std::string listing(const char *pattern, int mask,
+                           int (*first)(const char *, int) = dosfindfirst) {
   dosfindrec rec;
   dossetdta(&rec);
-  int err = dosfindfirst(pattern, mask);
+  int err = first(pattern, mask);
   if (err) return "error " + std::to_string(err);
   std::string all;
   do {
@@ -104,8 +106,7 @@ TEST(dosfind, nestedsearchesandchangesbetweencalls) {
     seen += ")";
     if (!strcmp(outer.name, "A")) {  // entries appear and vanish under a running search
       h.file("aa/x");
-      std::filesystem::remove_all(h / "b");
-      dosdirchanged(h.path);
+      h.remove("b");
     }
     dossetdta(&outer);
     err = dosfindnext();
@@ -143,8 +144,8 @@ TEST(dosfind, outsidechangesbetweencallsandsearches) {
   ASSERT_EQ(dosfindfirst("*.*", 0), 0);
   std::string seen = rec.name;
   std::filesystem::remove(h / "b2");
-  h.file("b0");
-  h.file("b9");
+  h.unseen("b0");
+  h.unseen("b9");
   while (dosfindnext() == 0) seen += std::string(" ") + rec.name;
   EXPECT_EQ(seen, "B1 B3 B4");
   EXPECT_EQ(listing("*.*", 0), "B1 B3 B4");
@@ -165,12 +166,10 @@ TEST(dosfind, resumesafterthelastnamereturned) {
   ASSERT_EQ(dosfindnext(), 0);
   EXPECT_STREQ(rec.name, "C2");
   for (const char *n : {"a1", "a2", "b1"}) h.file(n);
-  dosdirchanged(h.path);
   ASSERT_EQ(dosfindnext(), 0);
   EXPECT_STREQ(rec.name, "C3");
-  std::filesystem::remove(h / "c3");
-  std::filesystem::remove(h / "c4");
-  dosdirchanged(h.path);
+  h.remove("c3");
+  h.remove("c4");
   ASSERT_EQ(dosfindnext(), 0);
   EXPECT_STREQ(rec.name, "C5");
   EXPECT_EQ(dosfindnext(), DOSENOMORE);
@@ -210,8 +209,8 @@ TEST(dosfind, subdirectoriesonly) {
   h.file("top/plain.txt");
   ASSERT_EQ(symlink("other", (h.path + "/top/linked").c_str()), 0);
   powerup(h.path);
-  EXPECT_EQ(listing("\\TOP\\*.*", DOSFINDDIRS | 0x16), "LEAF:16 OTHER:16");
-  EXPECT_EQ(listing("\\TOP\\LEAF\\*.*", DOSFINDDIRS | 0x16), "error 2");
+  EXPECT_EQ(listing("\\TOP\\*.*", 0x16, dosfinddirs), "LEAF:16 OTHER:16");
+  EXPECT_EQ(listing("\\TOP\\LEAF\\*.*", 0x16, dosfinddirs), "error 2");
   EXPECT_EQ(listing("\\TOP\\*.*", 0x16), ".:16 ..:16 LEAF:16 LINKED:16 OTHER:16 PLAIN.TXT");
 }
 
@@ -227,16 +226,17 @@ TEST(dosfind, namesfirst) {
   cfg.startdir = h.path;
   cfg.showdotfiles = true;
   pcreset(cfg);
-  EXPECT_EQ(listing("*.*", 0xFF & ~DOSFINDDIRS), listing("*.*", 0xFF));
+  EXPECT_EQ(listing("*.*", 0xFF, dosfindnames), listing("*.*", 0xFF));
   dosfindrec rec;
   dossetdta(&rec);
-  ASSERT_EQ(dosfindfirst("*.*", 0xFF & ~DOSFINDDIRS), 0);
-  EXPECT_EQ(rec.attr, DOSFINDUNREAD | DOSADIR);
+  ASSERT_EQ(dosfindnames("*.*", 0xFF), 0);
+  EXPECT_EQ(rec.attr, DOSADIR);
   ASSERT_EQ(dosfindnext(), 0);
-  EXPECT_EQ(rec.attr, DOSFINDUNREAD);
+  EXPECT_EQ(rec.attr, 0);
   EXPECT_EQ(rec.size, 0u);
+  EXPECT_EQ(dosfoundid(), 0u);  // nothing asked: no identity either
   ASSERT_EQ(dosfindnext(), 0);
-  EXPECT_EQ(rec.attr, DOSFINDUNREAD | DOSAHIDDEN);
+  EXPECT_EQ(rec.attr, DOSAHIDDEN);
   ASSERT_EQ(dosfindfirst("B.TXT", 0xFF), 0);
   EXPECT_EQ(rec.size, 5u);
 }
@@ -279,7 +279,7 @@ TEST(dosfind, turns) {
     ASSERT_EQ(dosclose(handle), 0);
     made += " MADE" + n;
     EXPECT_EQ(listing("*.*", 0), "A.TXT" + outside + made) << i;
-    h.file("b" + n);  // behind the DOS world's back
+    h.unseen("b" + n);  // behind the DOS world's back
     EXPECT_EQ(listing("*.*", 0), "A.TXT" + outside + made) << i;
     enders[i]();
     outside += " B" + n;

@@ -147,7 +147,6 @@ TEST(dosnames, aliasesdonotdependonlistingorderandstay) {
     // would now come first in host order.
     std::string shown = m["alpha long.txt"];
     h.file("aaa long.txt");
-    dosdirchanged(h.path);
     EXPECT_EQ(names(h.path)["alpha long.txt"], shown);
   }
 }

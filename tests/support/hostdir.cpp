@@ -1,6 +1,8 @@
 // Temporary host directories for tests of the DOS world.
 #include "support/hostdir.h"
 
+#include "dos/dosturn.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -22,13 +24,27 @@ hostdir::~hostdir() {
   fs::remove_all(path, ec);
 }
 
-void hostdir::file(const std::string &rel, const std::string &content) {
+void hostdir::unseen(const std::string &rel, const std::string &content) {
   fs::path p = fs::path(path) / rel;
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
 }
 
-void hostdir::dir(const std::string &rel) { fs::create_directories(fs::path(path) / rel); }
+void hostdir::file(const std::string &rel, const std::string &content) {
+  unseen(rel, content);
+  dosnewturn();
+}
+
+void hostdir::dir(const std::string &rel) {
+  fs::create_directories(fs::path(path) / rel);
+  dosnewturn();
+}
+
+void hostdir::remove(const std::string &rel) {
+  std::error_code ec;
+  fs::remove_all(fs::path(path) / rel, ec);
+  dosnewturn();
+}
 
 bool hostdir::exists(const std::string &rel) const {
   std::error_code ec;

@@ -1,5 +1,7 @@
 // Temporary host directories and variables of the host environment for
-// tests of the DOS world.
+// tests of the DOS world. A change made through a hostdir ends the DOS
+// world's turn, as if the program had waited for input meanwhile: what it
+// knew of the disk is asked again, so a test sees its change.
 #pragma once
 
 #include <string>
@@ -11,6 +13,11 @@ struct hostdir {
   // Creates a file (and any missing parent directories) with the given content.
   void file(const std::string &rel, const std::string &content = "");
   void dir(const std::string &rel);
+  // Removes a file or a whole directory.
+  void remove(const std::string &rel);
+  // Writes a file without ending the turn: a change another program makes
+  // while the program works, which it need not see before its next turn.
+  void unseen(const std::string &rel, const std::string &content = "");
   bool exists(const std::string &rel) const;
   std::string read(const std::string &rel) const;
   std::string operator/(const std::string &rel) const { return path + "/" + rel; }
