@@ -49,6 +49,13 @@ int finddirs(const char *pattern, int attr, findrecord *rec) {
 
 uint64_t foundid() { return dosfoundid(); }
 
+int nameid(const char *path, uint64_t *id) {
+  dosfileid now = 0;
+  int err = dosnameid(path, &now);
+  *id = now;
+  return err;
+}
+
 int setfiletime(const char *path, unsigned time, unsigned date) {
   int handle;
   int err = dosopen(path, 0, &handle);

@@ -20,6 +20,8 @@ int finddirs(const char *pattern, int attr, findrecord *rec);
 // record of the names alone): a command acts on a listed entry only while
 // its name still reaches that file.
 uint64_t foundid();
+// The identity of the file path names now: 0 with *id, or the DOS error.
+int nameid(const char *path, uint64_t *id);
 int setfiletime(const char *path, unsigned time, unsigned date);
 int touchfile(const char *path);
 int setattributes(const char *path, int attr);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 
@@ -64,13 +65,26 @@ int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, boo
   return attr;
 }
 
-// The mode that gives a file the wanted read-only state. Clearing it gives
-// the owner write permission, and group and others too where they may read
-// and the umask allows it (as chmod +w does), so no file becomes writable
-// by others against the user's setting.
-static unsigned dosattrmode(unsigned mode, bool rdonly) {
-  if (rdonly) return mode & ~(unsigned)(S_IWUSR | S_IWGRP | S_IWOTH);
+// The write permissions files lost when they were made read-only in this
+// run, by device and inode: clearing read-only gives them back.
+static std::map<std::pair<uint64_t, uint64_t>, unsigned> doswritebits;
+
+// The mode that gives a file (st) the wanted read-only state. Setting it
+// takes every write permission (and remembers them); clearing it gives
+// back those it took in this run, else the owner's write permission, and
+// group's and others' where they may read and the umask allows it (as
+// chmod +w does), so no file becomes writable by others against the
+// user's setting.
+static unsigned dosattrmode(const hostinfo &st, bool rdonly) {
+  unsigned mode = st.mode & 07777, writes = S_IWUSR | S_IWGRP | S_IWOTH;
+  auto key = std::make_pair(st.dev, st.ino);
+  if (rdonly) {
+    if (mode & writes) doswritebits[key] = mode & writes;
+    return mode & ~writes;
+  }
   if (mode & S_IWUSR) return mode;
+  auto it = doswritebits.find(key);
+  if (it != doswritebits.end()) return mode | it->second | S_IWUSR;
   mode_t mask = umask(0);
   umask(mask);
   mode |= S_IWUSR;
@@ -106,7 +120,7 @@ int doswriteattr(const hostdirref &dir, const char *name, int attr) {
                 : isdir         ? want != 0
                                 : (want & ~DOSARDONLY) != DOSAARCHIVE;
   unsigned was = st.mode & 07777, now = was;
-  unsigned mode = isdir ? was : dosattrmode(was, attr & DOSARDONLY);
+  unsigned mode = isdir ? was : dosattrmode(st, attr & DOSARDONLY);
   if (needed && !(was & S_IWUSR)) {
     now = mode & S_IWUSR ? mode : was | S_IWUSR;
     if (hostsetmode(dir, name, now) != 0) return DOSEACCESS;
@@ -130,10 +144,12 @@ int doswriteattrfd(int fd, int attr) {
     int len = snprintf(text, sizeof text, "0x%x", (unsigned)want);
     if (hostfdsetxattr(fd, XATTRNAME, text, (size_t)len) != 0) return DOSEACCESS;
   }
-  unsigned mode = dosattrmode(st.mode & 07777, want & DOSARDONLY);
+  unsigned mode = dosattrmode(st, want & DOSARDONLY);
   if (mode != (st.mode & 07777) && hostfdsetmode(fd, mode) != 0) return DOSEACCESS;
   return 0;
 }
+
+void dosattrreset() { doswritebits.clear(); }
 
 // The first and last moments a packed DOS date and time can hold.
 static void dosclampmin(unsigned *date, unsigned *time) {

@@ -29,6 +29,9 @@ int doswriteattr(const hostdirref &dir, const char *name, int attr);
 // The same for a file being made (open as fd, nothing stored yet).
 int doswriteattrfd(int fd, int attr);
 
+// Forgets the write permissions read-only took from files (fresh machine).
+void dosattrreset();
+
 // Packs a host time into a DOS date and time (local time, seconds halved,
 // clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58).
 void dospacktime(time_t t, unsigned *date, unsigned *time);

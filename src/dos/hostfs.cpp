@@ -585,8 +585,46 @@ static int getxattrpath(const char *p, const char *key, std::string *value, bool
   return 0;
 }
 
+// getxattrat (Linux 6.13): an extended attribute of an entry relative to
+// its directory's descriptor, in one call. -1 with errno; ENOSYS where the
+// kernel lacks it.
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
+static int getxattrat(int dirfd, const char *name, const char *key, std::string *value) {
+  static bool absent = false;
+  if (absent) {
+    errno = ENOSYS;
+    return -1;
+  }
+  struct {
+    uint64_t value;
+    uint32_t size, flags;
+  } args = {0, 0, 0};
+  std::string v(256, '\0');
+  args.value = (uint64_t)(uintptr_t)v.data();
+  args.size = (uint32_t)v.size();
+  long n = syscall(SYS_getxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+  if (n < 0 && errno == ERANGE) {
+    v.assign(65536, '\0');
+    args.value = (uint64_t)(uintptr_t)v.data();
+    args.size = (uint32_t)v.size();
+    n = syscall(SYS_getxattrat, dirfd, name, AT_SYMLINK_NOFOLLOW, key, &args, sizeof args);
+    if (n < 0 && errno == ERANGE) errno = E2BIG;
+  }
+  if (n < 0 && (errno == ENOSYS || errno == EPERM)) absent = errno == ENOSYS;
+  if (n < 0) return -1;
+  v.resize((size_t)n);
+  *value = std::move(v);
+  return 0;
+}
+
 int hostgetxattr(const hostdirref &dir, const char *name, bool link, const char *key,
                  std::string *value) {
+  if (!link && name && *name) {
+    if (getxattrat(dir.fd, name, key, value) == 0) return 0;
+    if (errno != ENOSYS) return err();
+  }
   if (!link && procfd() && name && *name) {
     std::string p = fdpath(dir.fd, name);
     return getxattrpath(p.c_str(), key, value, true) == 0 ? 0 : err();

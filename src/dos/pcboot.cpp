@@ -2,6 +2,7 @@
 // directory the program starts in, the environment, the idle hook.
 #include "pcboot.h"
 
+#include "dosattr.h"
 #include "dosenv.h"
 #include "dosexec.h"
 #include "dosfile.h"
@@ -40,6 +41,7 @@ void pcreset(const pcconfig &cfg) {
   pcidlehook = dosidle;
   pcfatalhook = dosfilefatal;  // hidden files still being made go when a signal ends us
   dosfilereset();
+  dosattrreset();
   dosfindreset();
   dosexecreset();
   dospathreset();

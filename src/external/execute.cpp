@@ -184,6 +184,7 @@ int expandcmd(const fileinfo *f, int record, char *out) {
 
 int execentry(int index) {
   if (index < 0 || index >= filelist.count) return 1;
+  if (filelist.entry[index]->name[0] != '.' && entrygone(index)) return 1;
   const fileinfo *f = filelist.entry[index];
   if (f->attr & 0x10) return enterentry(index);
   int record = findaction(f);

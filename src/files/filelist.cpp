@@ -263,9 +263,9 @@ static void updateentry(const findrecord *rec, int index) {
 // cannot find the file, or a new entry has no room), else 0. Called by the
 // file operations, the utilities and the creation of a subdirectory.
 int refreshfile(const char *name, int index, int redisplay) {
-  if (index == -1) index = findentry(name);
   findrecord rec;
   if (findfirst(name, 0xFF, &rec) != 0) return 1;
+  if (index == -1) index = findentry(rec.name);  // the name it is listed under
   if (index >= filelist.count) {
     if (appendentry(&rec) != 0) return 1;
   } else {
@@ -362,6 +362,32 @@ void fillentry(int index) {
   makeentry(&rec, index, 0);
   f->tagged = tagged;
   if (tagged) filelist.taggedbytes += f->size;
+}
+
+int entrygone(int index) {
+  fileinfo *f = index >= 0 && index < filelist.count ? filelist.entry[index] : nullptr;
+  uint64_t now = 0;
+  if (!f || !f->ident || (nameid(f->name, &now) == 0 && now == f->ident)) return 0;
+  char name[13], line[64];
+  snprintf(name, sizeof name, "%s", f->name);
+  snprintf(line, sizeof line, "%s was not found", name);
+  msgbox(2, line, "(it was changed or removed since it was listed)");
+  findrecord rec;
+  if (findfirst(name, 0xFF, &rec) != 0) {
+    dropentry(index);
+  } else {
+    updateentry(&rec, index);
+    if (f->tagged) {
+      f->tagged = 0;
+      filelist.taggedcount--;
+      filelist.taggedbytes -= f->size;
+    }
+  }
+  if (!walking) {
+    showheader(1);
+    if (filelist.count > 0) paneredraw(&filepane, paintfile);
+  }
+  return 1;
 }
 
 bool filesread() { return !fillpending; }

@@ -67,6 +67,14 @@ const char *extof(const char *name);           // static buffer of 4 bytes
 // run out.
 int fileroom(int index);
 
+// Whether the entry at index no longer names the file it was read from
+// (another program replaced, removed or renamed it since): 0 when it
+// still does (or is not read whole yet); else 1, after telling the user
+// "NAME was not found" and bringing the entry in line with the disk (read
+// again untagged, or dropped when nothing is there). Commands that act on
+// an entry ask first and then leave it alone.
+int entrygone(int index);
+
 // Reads the rest of an entry listed by its name first (its attributes,
 // size, date), once. Called before an entry is drawn or used.
 void fillentry(int index);

@@ -16,6 +16,8 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/doserror.h"
+#include "dos/doshost.h"
+#include "dos/dosattr.h"
 #include "dos/dosfile.h"
 #include "dos/dospath.h"
 #include "files/filelist.h"
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <strings.h>
 
 namespace {
 
@@ -45,10 +48,6 @@ struct destlookup {
   char text[PATHBUF];
   int attr;
 } destseen;
-
-void upper(char *text) {
-  for (; *text; text++) *text = (char)toupper((unsigned char)*text);
-}
 
 // The tree cursor's directory as the destination text.
 void treedest(char *text) {
@@ -76,32 +75,48 @@ char *copybuffer(int *size) {
   return nullptr;
 }
 
-// True when both names reach the same file: the same full path, or the
-// same true name (an alias and its host name, two drive letters over one
-// directory).
+// True when both names reach the same file: the same full path, the same
+// true name (an alias and its host name, two drive letters over one
+// directory), or one file on the host (a hard link). A copy or a move onto
+// it has nothing to do.
 bool samefile(const char *a, const char *b) {
-  if (!strcmp(a, b)) return true;
+  if (!strcasecmp(a, b)) return true;
   char ta[DOSPATHMAX], tb[DOSPATHMAX];
   int attr;
   if (dosgetattr(a, &attr) != 0) return false;  // a name that is not there is no other
-  return dostruename(a, ta) == 0 && dostruename(b, tb) == 0 && !strcmp(ta, tb);
-}
-
-// True when both names reach one file on the host, hard links included:
-// a copy onto it has nothing to do.
-bool samehostfile(const char *a, const char *b) {
+  if (dostruename(a, ta) == 0 && dostruename(b, tb) == 0 && !strcmp(ta, tb)) return true;
   dosidrec ia, ib;
   return dosident(a, &ia) == 0 && dosident(b, &ib) == 0 && ia.dev == ib.dev && ia.ino == ib.ino;
 }
 
+// A file known by its alias goes on under its host name elsewhere: a
+// destination name built from the source's own alias means the file of
+// that host name in the destination's directory, under the name it has
+// (or will get) there, not the file the alias stands for there. *carried:
+// the name was so changed, and questions name the file by its host name.
+void carryname(const fileinfo *f, char *built, bool *carried) {
+  *carried = false;
+  if (!strchr(f->name, '~') || strcasecmp(name83(built), f->name) != 0) return;
+  const char *slash = strrchr(built, '\\');
+  if (!slash || slash == built) return;
+  char dir[PATHBUF], there[DOSPATHMAX];
+  snprintf(dir, sizeof dir, "%.*s", (int)(slash - built + (slash[-1] == ':')), built);
+  if (dosnamethere(f->name, dir, there) != 0) return;
+  snprintf(built, PATHBUF, "%s", there);
+  *carried = true;
+}
+
 // The question about an existing destination (question: its second line
 // outside tag mode; in tag mode G is offered too): 1 to go on. The file is
-// named by its true name, the name of the file that will be written.
-int askoverwrite(const char *name, int attr, const char *question, const char *tagged) {
+// named by its true name, the name of the file that will be written, or,
+// for a name carried from a file known by its alias, by its host name.
+int askoverwrite(const char *name, int attr, bool byhost, const char *question,
+                 const char *tagged) {
   if (attr & 0x01) msgbox(1, nullptr, nullptr);  // a read-only one is always asked about
-  char line1[DOSPATHMAX + 48], truename[DOSPATHMAX];
-  if (dostruename(name, truename) != 0) snprintf(truename, sizeof truename, "%s", name);
-  snprintf(line1, sizeof line1, "%s already exists%s", truename,
+  char line1[DOSPATHMAX + 48], shown[DOSPATHMAX];
+  if (!(byhost && doshostname(name, shown, 48) == 0) && dostruename(name, shown) != 0)
+    snprintf(shown, sizeof shown, "%s", name);
+  snprintf(line1, sizeof line1, "%s already exists%s", shown,
            attr & 0x01 ? " and is marked read-only" : "");
   return msgbox(5, msgboxfit(line1), tagmode ? tagged : question) == 1;
 }
@@ -131,7 +146,7 @@ int copyloop(int in, int out, char *buf, int size, int64_t *copied) {
 int samedir(const char *a, const char *b) {
   const char *sa = strrchr(a, '\\'), *sb = strrchr(b, '\\');
   size_t la = sa ? (size_t)(sa - a + 1) : 0, lb = sb ? (size_t)(sb - b + 1) : 0;
-  return la == lb && strncmp(a, b, la) == 0;
+  return la == lb && strncasecmp(a, b, la) == 0;
 }
 
 void fullpath(const char *name, char *out) {
@@ -152,7 +167,6 @@ void fullpath(const char *name, char *out) {
     snprintf(out, PATHBUF, "%c:%s", 'A' + drive, name);
   else
     snprintf(out, PATHBUF, "%c:%s\\%s", 'A' + drive, dir, name);
-  upper(out);
 }
 
 int destfor(const char *name, const char *dest, char *out) {
@@ -221,23 +235,31 @@ int choosedest(char *text, char *recall) {
   if (key == KEYESC || !*start) return 1;
   memmove(text, start, strlen(start) + 1);
   pathslashes(text);
-  upper(text);
   snprintf(recall, INBOXMAX + 1, "%s", text);
   return 0;
 }
 
-int copyone(int index, const char *source, char *dest) {
-  const fileinfo *f = filelist.entry[index];
-  char built[PATHBUF];
+namespace {
+
+// The destination of one entry: built from dest through the wildcard
+// engine, carried under the source's host name when that was its alias.
+// Returns 0 with it in built (and back in dest), 1 when none can be built.
+int destinationof(int index, const char *source, char *dest, char *built, bool *carried) {
   if (destname(dest, source, built) != 0) return 1;
+  carryname(filelist.entry[index], built, carried);
   snprintf(dest, PATHBUF, "%s", built);
+  return 0;
+}
+
+// Copies the entry at index to built. asked: the user agreed already that
+// an existing file there is replaced (a move that copies).
+int copyto(int index, const char *built, bool asked, bool carried) {
+  const fileinfo *f = filelist.entry[index];
   findrecord rec;
-  bool exists = findfirst(built, 0xFF, &rec) == 0;
-  if (exists && (samefile(built, source) || samehostfile(built, source))) return 0;
   int oldattr = -1;  // the attributes of the file replaced, given back when the copy fails
-  if (exists) {
-    if (!askoverwrite(built, rec.attr, "Shall I overwrite it (Y/N)?",
-                      "Shall I overwrite it (Y/N/G)?"))
+  if (findfirst(built, 0xFF, &rec) == 0) {
+    if (!asked && !askoverwrite(built, rec.attr, carried, "Shall I overwrite it (Y/N)?",
+                                "Shall I overwrite it (Y/N/G)?"))
       return 0;
     oldattr = rec.attr;
     setattributes(built, 0);
@@ -256,13 +278,14 @@ int copyone(int index, const char *source, char *dest) {
   if (doscreate(built, 0, &out) != 0) {
     dosclose(in);
     delete[] buf;
+    if (oldattr >= 0) setattributes(built, oldattr);
     return copyfailed(f->name, "I couldn't open the destination file!");
   }
   int64_t copied = 0;
   int result = copyloop(in, out, buf, size, &copied);
   dosclose(in);
-  unsigned time = (unsigned)(f->minute - 1) << 5 | (unsigned)(f->hour - 1) << 11;
-  unsigned date = f->day | (unsigned)f->month << 5 | (unsigned)(f->year - 80) << 9;
+  unsigned time = dospackclock(f->hour - 1, f->minute - 1, 0);
+  unsigned date = dospackdate(f->year + 1900, f->month, f->day);
   if (result == 0) dossetftime(out, time, date);  // the new file has its date when it appears
   // The new file takes the destination's place only when closed complete;
   // a host that reports a deferred write error only at the close has run
@@ -282,51 +305,72 @@ int copyone(int index, const char *source, char *dest) {
     return 1;
   }
   if ((f->attr | 0x20) != 0x20) setattributes(built, f->attr | 0x20);  // made with the archive bit
-  if (built[1] != ':' || built[0] == 'A' + curdrive) diskspend(copied);
+  if (built[1] != ':' || toupper((unsigned char)built[0]) == 'A' + curdrive) diskspend(copied);
   return 0;
 }
 
+// Says that a move did not happen (both files stay as they were).
+int notmoved(const char *name) {
+  char line[64];
+  snprintf(line, sizeof line, "I was unable to move %s", name);
+  msgbox(2, line, "(in other words, it wasn't moved)");
+  return 1;
+}
+
+// A move by copying and then deleting the source (another drive, an old
+// DOS, a link, another host file system).
+int movebycopy(int index, const char *built, bool asked, bool carried) {
+  const fileinfo *f = filelist.entry[index];
+  if (copyto(index, built, asked, carried) != 0) return 1;
+  if (f->attr != 0 && setattributes(f->name, 0) == 0) filelist.entry[index]->attr = 0;
+  if (deletefile(index) == 0) return 0;
+  char line[64];
+  snprintf(line, sizeof line, "of %s in this directory", f->name);
+  msgbox(2, "I was unable to delete the version", line);
+  return 1;
+}
+
+}  // namespace
+
+int copyone(int index, const char *source, char *dest) {
+  char built[PATHBUF];
+  bool carried;
+  if (entrygone(index)) return 0;
+  if (destinationof(index, source, dest, built, &carried) != 0) return 1;
+  findrecord rec;
+  if (findfirst(built, 0xFF, &rec) == 0 && samefile(built, source)) return 0;
+  return copyto(index, built, false, carried);
+}
+
+// The destination the question named is replaced in the same step (a
+// rename over it), never deleted first; a move that cannot be a rename
+// copies onto it (replacing it only when complete) and then deletes the
+// source.
 int moveone(int index, const char *source, char *dest) {
   const fileinfo *f = filelist.entry[index];
   char built[PATHBUF];
-  if (destname(dest, source, built) != 0) return 1;
-  snprintf(dest, PATHBUF, "%s", built);
+  bool carried;
+  if (entrygone(index)) return 1;
+  if (destinationof(index, source, dest, built, &carried) != 0) return 1;
   findrecord rec;
   bool exists = findfirst(built, 0xFF, &rec) == 0;
   if (exists && samefile(built, source)) return 1;
   if (tagmode) progress(2, f->name, nullptr);
-  if (exists) {
-    if (!askoverwrite(built, rec.attr, "Shall I move this version anyway (Y/N)",
-                      "Shall I move this version anyway (Y/N/G)?"))
-      return 1;
-    setattributes(built, 0);
-    if (dosdelete(built) != 0) {
-      char line[80];
-      snprintf(line, sizeof line, "I was unable to delete the old version of %s", rec.name);
-      msgbox(2, line, "(in other words, it wasn't moved)");
-      return 1;
-    }
-  }
-  bool otherdrive = built[1] == ':' && built[0] != 'A' + curdrive;
-  bool renames = (dosversion() & 0xFF) >= 3;
-  // To another drive over the same host file system a rename gives what a
-  // copy and a delete would: the file there with its date, its attributes
-  // and the archive bit a copy sets, and none here.
-  if (renames && otherdrive && dosmove(f->name, built) == 0) {
-    if (!(f->attr & 0x20)) setattributes(built, f->attr | 0x20);
-    dropentry(index);
-    return 0;
-  }
-  if (!renames || otherdrive) {
-    if (copyone(index, source, dest) != 0) return 1;
-    if (f->attr != 0 && setattributes(f->name, 0) == 0) filelist.entry[index]->attr = 0;
-    if (deletefile(index) == 0) return 0;
-    char line[64];
-    snprintf(line, sizeof line, "of %s in this directory", f->name);
-    msgbox(2, "I was unable to delete the version", line);
+  if (exists && !askoverwrite(built, rec.attr, carried, "Shall I move this version anyway (Y/N)",
+                              "Shall I move this version anyway (Y/N/G)?"))
     return 1;
-  }
-  if (dosrename(f->name, built) != 0) return 1;
+  bool otherdrive = built[1] == ':' && toupper((unsigned char)built[0]) != 'A' + curdrive;
+  if ((dosversion() & 0xFF) < 3) return movebycopy(index, built, exists, carried);
+  // On one drive a rename; to another drive over the same host file system
+  // too, which gives what a copy and a delete would: the file there with
+  // its date, its attributes and the archive bit a copy sets, and none
+  // here.
+  int err = exists       ? dosmoveover(f->name, built)
+            : otherdrive ? dosmove(f->name, built)
+                         : dosrename(f->name, built);
+  if (err == DOSENOTSAME) return movebycopy(index, built, exists, carried);
+  if (err != 0) return notmoved(f->name);
+  if (otherdrive && !(f->attr & 0x20)) setattributes(built, f->attr | 0x20);
   dropentry(index);
   return 0;
 }
@@ -336,7 +380,7 @@ namespace {
 // The title of the progress window.
 const char *movetitle(int copy, const char *dest) {
   if (copy) return "           Copying...           ";
-  bool samedrive = dest[1] != ':' || dest[0] == 'A' + curdrive;
+  bool samedrive = dest[1] != ':' || toupper((unsigned char)dest[0]) == 'A' + curdrive;
   if ((dosversion() & 0xFF) >= 3 && samedrive) return "            Moving...           ";
   return "   Moving (via copy/delete)...  ";
 }
@@ -360,7 +404,7 @@ int desttest(int copy, const char *dest) {
   }
   fullpath(filelist.entry[index]->name, src);
   fullpath(out, full);
-  return strcmp(src, full) == 0;
+  return strcasecmp(src, full) == 0;
 }
 
 // Copies or moves the entry at index; returns the result of copyone or

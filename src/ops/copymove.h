@@ -15,13 +15,15 @@ int copyone(int index, const char *source, char *dest);
 // entry is gone from the list), 1 when not.
 int moveone(int index, const char *source, char *dest);
 
-// The full path of a name (with a drive letter, from the root, upper
-// case) into out (160 bytes).
+// The full path of a name (with a drive letter, from the root; the name's
+// letters as given, so that an exact host name reaches its own file) into
+// out (160 bytes).
 void fullpath(const char *name, char *out);
 
 // Runs the destination input on the open input area; the tree cursor keys
 // put the path under the tree cursor into it, F3 the recall text. Returns
-// 0 with text (upper case, also kept in recall), or 1 when cancelled.
+// 0 with text (its letters as typed, also kept in recall), or 1 when
+// cancelled.
 int choosedest(char *text, char *recall);
 
 // The destination of one source name for a destination text, into out

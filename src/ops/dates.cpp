@@ -56,11 +56,14 @@ int askstamp(const char *what, const char *form, int max, char *recall, char *te
 }
 
 // Sets date and time on the targets: date or time -1 keeps each entry's
-// own. Entries DOS cannot open (directories, the label) stay as they are.
+// own. Entries DOS cannot open (directories, the label) stay as they are;
+// one whose file went meanwhile leaves a hole until the walk ends.
 void stamp(int date, int time) {
   std::vector<int> list;
   int n = targets(list), changed = 0;
+  filewalkbegin();
   for (int k = 0; k < n; k++) {
+    if (entrygone(list[k])) continue;
     const fileinfo *f = filelist.entry[list[k]];
     unsigned d = date >= 0 ? (unsigned)date : entrydate(f);
     unsigned t = time >= 0 ? (unsigned)time : entrytime(f);
@@ -70,6 +73,7 @@ void stamp(int date, int time) {
     changed++;
     refreshfile(name, list[k], 0);
   }
+  filewalkend();
   if (changed) sortfiles(0);
 }
 
@@ -102,21 +106,24 @@ void newtime() {
 void touch() {
   std::vector<int> list;
   int n = targets(list), changed = 0;
+  if (n > 0 && !tagmode && (filelist.entry[list[0]]->attr & (0x10 | 0x08))) return;
+  filewalkbegin();
   for (int k = 0; k < n; k++) {
-    const fileinfo *f = filelist.entry[list[k]];
-    if (!tagmode && (f->attr & (0x10 | 0x08))) return;
+    if (entrygone(list[k])) continue;
     char name[13];
-    snprintf(name, sizeof name, "%s", f->name);
+    snprintf(name, sizeof name, "%s", filelist.entry[list[k]]->name);
     if (touchfile(name) != 0) continue;
     changed++;
     refreshfile(name, list[k], 0);
   }
+  filewalkend();
   if (changed) sortfiles(0);
 }
 
 int toggleattr(int redraw, int index, int letter) {
   fileinfo *f = filelist.entry[index];
   if (f->name[0] == '.' || (f->attr & 0x08)) return 1;
+  if (entrygone(index)) return 1;
   int bit = letter == 'A'   ? 0x20
             : letter == 'H' ? 0x02
             : letter == 'R' ? 0x01
@@ -132,8 +139,10 @@ int toggleattr(int redraw, int index, int letter) {
 }
 
 void toggleattrs(int letter) {
+  filewalkbegin();  // an entry whose file went meanwhile leaves a hole until the walk ends
   for (int i = 0; i < filelist.count; i++)
-    if (filelist.entry[i]->tagged) toggleattr(0, i, letter);
+    if (filelist.entry[i] && filelist.entry[i]->tagged) toggleattr(0, i, letter);
+  filewalkend();
   if (filelist.count > 0) paneredraw(&filepane, paintfile);
 }
 

@@ -17,6 +17,7 @@
 #include "tree/dirtree.h"
 #include "tree/treecache.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,31 @@ void dropdirentry(const dirinfo *node) {
   }
 }
 
+// Whether the tree shows every subdirectory on the disk below node i (the
+// zap removes nodes; a directory made since the scan has none). The nodes
+// of a subtree lie in path order, so each is found by halving.
+bool zaptreewhole(int i) {
+  if (i == NOCURNODE) return false;
+  int j = i;
+  while (j + 1 <= treepane.last && dirtree[j + 1]->depth > dirtree[i]->depth) j++;
+  auto before = [](const dirinfo *node, const char *path) {
+    return treepathcmp(node->path, path) < 0;
+  };
+  for (int k = i; k <= j; k++) {
+    if (dirtree[k]->depth >= TREESCANDEPTH) continue;  // not looked into; the disk said none
+    char pattern[PATHBUF];
+    snprintf(pattern, sizeof pattern, "%s\\*.*", dirtree[k]->path);
+    findrecord rec;
+    for (int rc = finddirs(pattern, 0x16, &rec); rc == 0; rc = findnext(&rec)) {
+      char path[PATHBUF];
+      snprintf(path, sizeof path, "%s\\%s", dirtree[k]->path, rec.name);
+      dirinfo **at = std::lower_bound(dirtree + k, dirtree + j + 1, path, before);
+      if (at == dirtree + j + 1 || strcmp((*at)->path, path) != 0) return false;
+    }
+  }
+  return true;
+}
+
 // Whether the directory named target is empty of everything but "." and "..".
 bool dirempty(const char *target) {
   char pattern[PATHBUF];
@@ -89,6 +115,37 @@ bool dirempty(const char *target) {
   for (int rc = findfirst(pattern, 0xFF, &rec); rc == 0; rc = findnext(&rec))
     if (rec.name[0] != '.') return false;
   return true;
+}
+
+// What stops a zap of target before anything is deleted: the disk, looked
+// through whole (doszapcheck), or a subdirectory the tree does not show
+// (the zap works from its nodes). Returns 0, or 1 after saying what stops
+// it, nothing deleted.
+int zapblocked(const char *target) {
+  int i = nodeof(target);
+  int depth = i == NOCURNODE ? 0 : TREESCANDEPTH - dirtree[i]->depth;
+  int why = ZAPOK;
+  char name[48], line[128];
+  if (i != NOCURNODE && doszapcheck(target, depth, &why, name, sizeof name) != 0) {
+    for (char *p = name; *p; p++)
+      if (*p == '/') *p = '\\';
+    const char *form = why == ZAPHIDDEN       ? "It holds %s, which is not listed"
+                       : why == ZAPDEEP       ? "%s lies deeper than the tree goes"
+                       : why == ZAPMOUNT      ? "%s is another file system"
+                       : why == ZAPUNREADABLE ? "I may not read %s"
+                       : why == ZAPLOCKED     ? "I may not change %s"
+                                              : "It is a link or where a file system is mounted";
+    int n = snprintf(line, sizeof line, form, name[0] ? name : "it");
+    snprintf(line + n, sizeof line - (size_t)n, ": nothing was deleted");
+  } else if (!zaptreewhole(i)) {
+    snprintf(line, sizeof line,
+             "The tree does not show all of it (U reads it again): nothing "
+             "was deleted");
+  } else {
+    return 0;
+  }
+  msgbox(2, "An error occurred while I was trying to Zap this directory", msgboxfit(line));
+  return 1;
 }
 
 // The questions before a zap; true to go on.
@@ -121,6 +178,7 @@ int askreadonly(int index, const char *verb) {
 int deletefile(int index) {
   fileinfo *f = filelist.entry[index];
   if (f->attr & (0x10 | 0x08)) return 1;
+  if (entrygone(index)) return 1;
   if ((f->attr & 0x01) && !askreadonly(index, "delete")) return 1;
   if (dosdelete(f->name) != 0) return 1;
   diskspend(-(int64_t)(uint32_t)f->size);
@@ -178,11 +236,12 @@ int deletedir() {
     snprintf(target, sizeof target, "%s", node->path);
     snprintf(name, sizeof name, "%s", node->name);
   } else {
+    if (entrygone(filepane.top + filepane.cursor)) return 0;
     const fileinfo *f = filelist.entry[filepane.top + filepane.cursor];
     snprintf(target, sizeof target, "%s%s%s", curpath, curpath[1] ? "\\" : "", f->name);
     snprintf(name, sizeof name, "%s", f->name);
   }
-  if (!zapasked(target, name)) return 0;
+  if (zapblocked(target) || !zapasked(target, name)) return 0;
   size_t n = strlen(target);
   bool inside = !strcmp(curpath, target) || (!strncmp(curpath, target, n) && curpath[n] == '\\');
   if (inside) doschdir(parentpath(target));

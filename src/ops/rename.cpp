@@ -82,6 +82,7 @@ void treerename(const char *oldname, const char *newname) {
 
 int renameone(const char *old, const char *pattern, int index) {
   char newname[PATHBUF];
+  if (!fromtree() && entrygone(index)) return 1;
   if (destname(pattern, old, newname) != 0 || !strcmp(newname, old)) return 1;
   if (dosrename(old, newname) != 0) return 1;
   bool tree = fromtree();
@@ -149,14 +150,16 @@ void renamecmd() {
       return;
     }
     progress(1, nullptr, "          Renaming...           ");
+    filewalkbegin();  // an entry whose file went meanwhile leaves a hole until the walk ends
     for (int i = 0; i < filelist.count; i++) {
       const fileinfo *f = filelist.entry[i];
-      if (!f->tagged || (f->attr & 0x08)) continue;
+      if (!f || !f->tagged || (f->attr & 0x08)) continue;
       char name[13];
       snprintf(name, sizeof name, "%s", f->name);
       progress(2, name, nullptr);
       renameone(name, pattern, i);
     }
+    filewalkend();
     progress(0, nullptr, nullptr);
   } else {
     renameone(old, pattern, current);

@@ -54,6 +54,7 @@ protected:
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);
     ASSERT_EQ(chmod(sub.c_str(), 0755), 0);
     oldmask = umask(022);
+    dosattrreset();
   }
 
   void TearDown() override { umask(oldmask); }
@@ -202,6 +203,16 @@ TEST_F(dosattrtest, clearingreadonlyfollowsumask) {
   chmod(file.c_str(), 0666);
   EXPECT_EQ(writeattrat(file, DOSAARCHIVE | DOSARDONLY), 0);
   EXPECT_EQ(mode(file), 0444u);
+  // Write permissions read-only took in this run come back as they were,
+  // whatever the umask.
+  for (mode_t before : {0664u, 0660u, 0644u, 0600u}) {
+    umask(022);
+    chmod(file.c_str(), before);
+    ASSERT_EQ(writeattrat(file, DOSAARCHIVE | DOSARDONLY), 0);
+    EXPECT_EQ(mode(file), before & 0555) << std::oct << before;
+    ASSERT_EQ(writeattrat(file, DOSAARCHIVE), 0);
+    EXPECT_EQ(mode(file), before) << std::oct << before;
+  }
 }
 
 // User xattrs exist only on files and directories, so a FIFO refuses them

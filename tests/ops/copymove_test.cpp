@@ -73,8 +73,8 @@ TEST(copy, toadirectorytypedorpicked) {
   EXPECT_EQ(f.z.c.read("c.bak"), "charlie");
   EXPECT_TRUE(shows("C        BAK")) << screendump();
   scriptkey('c');
-  scriptkey(KEYF3);  // the last destination again
-  EXPECT_EQ(screentext(3, 4, 6), "*.BAK ");
+  scriptkey(KEYF3);  // the last destination again, its letters as typed
+  EXPECT_EQ(screentext(3, 4, 6), "*.bak ");
   scriptkey(KEYESC);
 }
 
@@ -372,15 +372,18 @@ TEST(copy, baddestinations) {
 
 // The source vanished after the list was read, and a destination the host
 // will not let us write: the Part's messages, nothing else changes.
+// A source gone since it was listed is not found, and leaves the list; a
+// destination directory that may not be written refuses the copy.
 TEST(copy, vanishedsourceandlockeddestination) {
   fixture f;
-  std::filesystem::remove(f.z.c / "a.txt");
   cursorto("A.TXT");
+  f.z.c.remove("a.txt");
   scriptkey('c');
   typedest("sub");
-  EXPECT_TRUE(shows("I couldn't open the source file!")) << screendump();
+  EXPECT_TRUE(shows("A.TXT was not found")) << screendump();
   scriptkey(KEYENTER);
   EXPECT_FALSE(f.z.c.exists("sub/a.txt"));
+  EXPECT_FALSE(shows("A        TXT")) << screendump();
   if (getuid() != 0) {  // root writes anywhere
     chmod((f.z.c / "sub").c_str(), 0555);
     cursorto("B.TXT");

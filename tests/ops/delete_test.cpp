@@ -173,11 +173,10 @@ TEST(zap, directorytrees) {
   scriptstop();
 }
 
-// A zap that stops part-way (a file system mounted inside, where mounting
-// is allowed): what was removed before stays removed, the message, and
-// tree, cache file, list and current directory agree with the disk again;
-// the other file system is untouched.
-TEST(zap, stopspartway) {
+// A zap looks through the whole tree before it deletes anything: a file
+// system mounted inside stops it at once, with the reason, and nothing is
+// deleted; tree, cache file, list and current directory stay as they were.
+TEST(zap, mountinsidestopsitwhole) {
   zoltrun z;
   z.c.file("zolt.cnf", CONFIG);
   z.c.file("top/a/file.txt", "a");
@@ -189,20 +188,19 @@ TEST(zap, stopspartway) {
   z.c.file("top/a/mnt/other.txt", "other file system");
   z.env.push_back("ZOLTDIR=" + z.c.path);
   z.start("\\TOP\\B");
+  std::string cache = z.c.read("zoltdirc.zlt");
   treeto("\\TOP");
   scriptkey('d');
-  scriptkey('y');
-  scriptkey('y');
   EXPECT_TRUE(shows("An error occurred while I was trying to Zap this directory")) << screendump();
+  EXPECT_TRUE(shows("a\\mnt is another file system: nothing was deleted")) << screendump();
   scriptkey(KEYENTER);
   EXPECT_EQ(z.c.read("top/a/mnt/other.txt"), "other file system");
-  EXPECT_EQ(z.c.read("top/a/file.txt"), "a");  // the zap stopped before it
-  EXPECT_FALSE(z.c.exists("top/b"));           // removed before the zap met the mount
-  EXPECT_STREQ(curpath, "\\TOP");              // the nearest directory that is still there
-  EXPECT_EQ(treepaths(), "\\ \\TOP \\TOP\\A \\TOP\\A\\MNT \\X1 \\X2 \\X3 \\X4 ");
-  std::string cache = z.c.read("zoltdirc.zlt");
-  EXPECT_EQ(cache.find("\\TOP\\B"), std::string::npos);
-  EXPECT_TRUE(shows("[ C:\\TOP\\*.* ]")) << screendump();
+  EXPECT_EQ(z.c.read("top/a/file.txt"), "a");
+  EXPECT_EQ(z.c.read("top/b/file.txt"), "b");
+  EXPECT_STREQ(curpath, "\\TOP\\B");
+  EXPECT_EQ(treepaths(), "\\ \\TOP \\TOP\\A \\TOP\\A\\MNT \\TOP\\B \\X1 \\X2 \\X3 \\X4 ");
+  EXPECT_EQ(z.c.read("zoltdirc.zlt"), cache);
+  EXPECT_TRUE(shows("[ C:\\TOP\\B\\*.* ]")) << screendump();
   scriptstop();
 }
 
@@ -237,18 +235,18 @@ TEST(zap, neverintoanothermount) {
   scriptkey(KEYENTER);
   treeto("\\ZAPME");
   scriptkey('d');
-  scriptkey('y');
-  scriptkey('y');
   EXPECT_TRUE(shows("An error occurred while I was trying to Zap this directory")) << screendump();
+  EXPECT_TRUE(shows("is another file system: nothing was deleted")) << screendump();
   scriptkey(KEYENTER);
   EXPECT_EQ(snapshot(elsewhere.path), before);
   EXPECT_EQ(z.c.read("zapme/small/inside.txt"), "tmpfs");
+  EXPECT_EQ(z.c.read("zapme/a/file.txt"), "a");  // nothing at all
   scriptstop();
 }
 
 // Aliases of long host names: the file under the cursor is the one that
-// goes, never its neighbour; one that vanished after the question is
-// passed over.
+// goes, never its neighbour; one that vanished after the question is not
+// found, and leaves the list.
 TEST(deletefiles, aliasesandvanishedfiles) {
   zoltrun z;
   z.c.file("zolt.cnf", CONFIG);
@@ -264,8 +262,9 @@ TEST(deletefiles, aliasesandvanishedfiles) {
   scriptkey('d');
   std::filesystem::remove(z.c / "long name one.txt");  // gone behind the question
   scriptkey('y');
-  EXPECT_TRUE(scriptrunning());
-  EXPECT_TRUE(shows("LONGNA~1 TXT")) << screendump();  // DOS refused: the entry stays
+  EXPECT_TRUE(shows("LONGNA~1.TXT was not found")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_FALSE(shows("LONGNA~1 TXT")) << screendump();  // the list shows the disk
   scriptstop();
 }
 
