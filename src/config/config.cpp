@@ -282,55 +282,52 @@ static int cfgwritelines(int handle) {
   return err;
 }
 
-// Creates writeconfig's temporary file in the current directory under a
-// name no entry there has (ZOLT0000.TMP, ZOLT0001.TMP, ...), so no file of
-// the user's is ever overwritten. Returns 0 with the handle and the name
-// (13 bytes), or the DOS error.
-static int cfgcreatetemp(char *name, int *handle) {
-  for (int i = 0; i <= 9999; i++) {
-    snprintf(name, 13, "ZOLT%04d.TMP", i);
-    int err = doscreatenew(name, 0, handle);
-    if (err != DOSEEXISTS) return err;
-  }
-  return DOSEACCESS;
-}
-
-// Ends the configuration program after a failed write: the temporary file
-// (when there is one) goes, the message says what failed, exit code 6.
-[[noreturn]] static void cfgabort(const char *temp, const char *message) {
-  if (temp) dosdelete(temp);
+// Ends the configuration program after a failed write: the new file
+// (when one is being made) is dropped, the message says what failed,
+// exit code 6.
+[[noreturn]] static void cfgabort(int handle, const char *message) {
+  if (handle >= 0) dosdiscard(handle);
   conputs(message);
   dosexit(6);
 }
 
-// Puts the complete temporary file in place: the old backup goes (none is
-// no error), zolt.cnf becomes zolt.old (none is no error), the temporary
-// becomes zolt.cnf. Returns 0, or the DOS error of the step that failed;
-// when the last step fails, zolt.cnf is put back from zolt.old.
-static int cfgreplace(const char *temp) {
-  int err = dosdelete(CFGOLD);
-  if (err && err != DOSENOFILE) return err;
-  err = dosrename(CFGNAME, CFGOLD);
-  if (err && err != DOSENOFILE) return err;
-  bool backedup = err == 0;
-  err = dosrename(temp, CFGNAME);
-  if (err && backedup) dosrename(CFGOLD, CFGNAME);
-  return err;
+// Keeps the configuration file as it is now as zolt.old (none is no
+// error). The copy is written whole before it takes the name, so an old
+// zolt.old stays until then. Returns 0 or the DOS error.
+static int cfgbackup() {
+  int in, out;
+  int err = dosopen(CFGNAME, 0, &in);
+  if (err == DOSENOFILE) return 0;
+  if (err) return err;
+  err = doscreate(CFGOLD, 0, &out);
+  if (err) {
+    dosclose(in);
+    return err;
+  }
+  char buf[CFGLINEMAX + 1];
+  unsigned got = 0, put = 0;
+  do {
+    err = doscopy(in, out, 1u << 20, buf, sizeof buf, &got, &put);
+  } while (!err && got > 0 && put == got);
+  dosclose(in);
+  if (err || put < got) {
+    dosdiscard(out);
+    return err ? err : DOSEFULL;
+  }
+  return dosclose(out);
 }
 
 int writeconfig() {
   clearscreen();
   setcursor(0, 0, 0);
   conputs("Writing file...");
-  // The new text goes to a file of its own first: a write that fails (a
-  // full disk) leaves zolt.cnf and zolt.old as they were, and no half file
-  // takes the configuration's name.
-  char temp[13];
+  // The new file is made whole before it takes zolt.cnf's place, and the
+  // old one is kept as zolt.old first: a failure (a full disk) or an end at
+  // any moment leaves zolt.cnf and zolt.old as they were, or both new.
   int handle = -1;
-  if (cfgcreatetemp(temp, &handle) != 0) cfgabort(nullptr, "ABORT - Unable to open output file\n");
-  int err = cfgwritelines(handle);
-  int closeerr = dosclose(handle);
-  if (err || closeerr || cfgreplace(temp) != 0)
-    cfgabort(temp, "ABORT - Unable to write output file\n");
+  if (doscreate(CFGNAME, 0, &handle) != 0) cfgabort(-1, "ABORT - Unable to open output file\n");
+  if (cfgwritelines(handle) != 0 || doscommit(handle) != 0 || cfgbackup() != 0)
+    cfgabort(handle, "ABORT - Unable to write output file\n");
+  if (dosclose(handle) != 0) cfgabort(-1, "ABORT - Unable to write output file\n");
   return 0;
 }

@@ -456,6 +456,14 @@ int dosseek(int handle, long offset, int whence, long *pos) {
   return 0;
 }
 
+int doscommit(int handle) {
+  doshandle *h = doshandleof(handle);
+  if (!h) return DOSEHANDLE;
+  if (h->kind == HPRINTER) return dosprintercommit();
+  if (h->kind != HFILE) return 0;
+  return dosiosettle(h) ? 0 : DOSEFULL;
+}
+
 int doscopy(int in, int out, unsigned len, void *buf, unsigned size, unsigned *got, unsigned *put) {
   *got = *put = 0;
   doshandle *src = doshandleof(in), *dst = doshandleof(out);

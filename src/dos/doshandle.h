@@ -38,6 +38,11 @@ int doscopy(int in, int out, unsigned len, void *buf, unsigned size, unsigned *g
 int dosread(int handle, void *buf, unsigned len, unsigned *got);         // 3Fh
 int doswrite(int handle, const void *buf, unsigned len, unsigned *put);  // 40h
 int dosseek(int handle, long offset, int whence, long *pos);  // 42h: 0 start, 1 here, 2 end
+// 68h: commit file. A file's bytes kept to write are passed to the host:
+// DOSEFULL when it refused some (a full disk), which are then dropped. The
+// printer handle (4) ends the job under way (dosprintercommit); the
+// console and aux handles hold nothing.
+int doscommit(int handle);
 int dosgetftime(int handle, unsigned *time, unsigned *date);  // 5700h
 int dossetftime(int handle, unsigned time, unsigned date);    // 5701h
 

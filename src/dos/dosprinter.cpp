@@ -213,9 +213,7 @@ static int prnsend() {
   return err;
 }
 
-int doscommit(int handle) {
-  if (handle >= 0 && handle < DOSSTDPRN) return 0;
-  if (handle != DOSSTDPRN) return DOSEFUNCTION;
+int dosprintercommit() {
   prnreap();
   if (prnjob.empty()) return 0;
   int err = prnsend();
@@ -223,6 +221,6 @@ int doscommit(int handle) {
   return err;
 }
 
-void dosprinterflush() { doscommit(DOSSTDPRN); }
+void dosprinterflush() { dosprintercommit(); }
 
 void dosprinterreset() { prnjob.clear(); }

@@ -813,22 +813,12 @@ int hostnewfile(const hostdirref &dir, const char *name, bool replace, int mode,
     if (fd >= 0) fatalregister(w->dir, w->temp);
     e = fd < 0 ? err() : 0;
   }
-  if (fd < 0 && replace && (e == EACCES || e == EPERM)) {
-    // No file can be made in the directory: the old file is written in place.
-    fd = openat(w->dir, name, O_RDWR | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-      w->inplace = true;
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
-    e = fd < 0 ? err() : 0;
-  }
   if (fd < 0) {
     close(w->dir);
     w->dir = -1;
     return e;
   }
   w->fd = fd;
-  if (w->inplace) return 0;
   // The mode exactly (the umask took its part at the open), and the old
   // file's owner where the host lets us; a mode that cannot be given is a
   // failure, never a file left at another mode.
@@ -846,9 +836,7 @@ int hostnewfile(const hostdirref &dir, const char *name, bool replace, int mode,
 int hostnewfinish(hostnew *w) {
   if (w->fd < 0) return EBADF;
   int e = 0;
-  if (w->inplace) {
-    e = hostclosefile(w->fd);
-  } else if (w->temp[0]) {  // hidden name: closed, then renamed into place
+  if (w->temp[0]) {  // hidden name: closed, then renamed into place
     e = hostclosefile(w->fd);
     if (!e) {
       hostdirref d;

@@ -158,9 +158,8 @@ int hostclosefile(int fd);  // 0, or the error a deferred write reports at the c
 // leaves the old file or the new one, nothing partial and nothing hidden.
 // Where the file system refuses unnamed files it is written under a hidden
 // temporary name beside it (".zolt-XXXXXX"), which a fatal signal removes
-// (hostnewfatal); where no file can be made in the directory at all, a
-// file being replaced is written in place (its old contents lost on a
-// failure: the only way left).
+// (hostnewfatal). Where no file can be made in the directory at all, none
+// is written: an old file is never cut short in place.
 struct hostnew {
   int fd = -1;           // the file being written (read and write)
   int dir = -1;          // its directory's descriptor, held until it is named
