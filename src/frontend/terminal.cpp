@@ -703,7 +703,11 @@ void fehandoff() {
 }
 
 void fetakeback() {
-  rawmode();  // first: a Ctrl-C typed before it must find SIGINT still ignored
+  // The child shares the terminal's file status flags: one that left
+  // O_NONBLOCK behind would make a frame written to a busy terminal fail
+  // part-way.
+  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);
+  rawmode();  // before SIGINT is caught again: a Ctrl-C typed until then finds it ignored
   catchfatal(SIGINT);
   catchfatal(SIGQUIT);
   readsize();

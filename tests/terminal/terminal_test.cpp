@@ -428,6 +428,44 @@ TEST(terminal, runsprograms) {
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
 }
 
+// The file status flags of a process's standard input, from /proc.
+static std::string inputflags(const std::string &pid) {
+  std::string info = runcommand("cat /proc/" + pid + "/fdinfo/0");
+  size_t at = info.find("flags:");
+  return at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at);
+}
+
+// A child that leaves the terminal non-blocking (its file status flags are
+// shared with zolt and the shell): zolt takes the terminal back with the
+// flags it started with, so that its writes wait for a slow terminal
+// instead of failing and losing part of the screen. Keys still work, quit
+// ends it normally, and the shell gets a blocking terminal back.
+TEST(terminal, childleavesterminalnonblocking) {
+  tmuxsession t(80, 25);
+  runcommand("printf '%s' 'use Fcntl; fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK);"
+             " print fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK ? \"left-\" : \"not-\", "
+             "\"nonblocking\\n\";' > " +
+             t.dir + "/nb.pl");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t, "", zolt + THENHEAD));
+  std::string pid = t.programpid(), flags = inputflags(pid);
+  ASSERT_NE(flags, "") << pid;
+  t.type(">");
+  ASSERT_TRUE(t.waitfor("Enter your DOS command below")) << t.screen();
+  t.type("perl nb.pl");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("left-nonblocking\n\n*** Hit any key to return to ZOLT ***")) << t.screen();
+  t.send("x");
+  ASSERT_TRUE(t.waitfor("║►BEFORE")) << t.screen();
+  EXPECT_EQ(inputflags(pid), flags);
+  t.send("Down");
+  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  t.send("q");
+  ASSERT_TRUE(t.waitfor("remain in this directory (Y/N)?")) << t.screen();
+  t.send("y");
+  ASSERT_NO_FATAL_FAILURE(expectterminalasfound(t));
+  EXPECT_TRUE(t.waitfor("<<< You are currently in C:\\ (")) << t.screen();
+}
+
 // Alt in xterm's default 8-bit meta form, as a UTF-8 locale sends it
 // (U+00E3 for Alt-C), also through tmux and screen: the command on the
 // tagged files.
