@@ -95,10 +95,14 @@ void writeall(const char *buf, size_t len) {
 
 void writestr(const char *s) { writeall(s, strlen(s)); }
 
+// Each mode's flag is raised before the mode is asked for and lowered only
+// after it is switched off, so that a signal between the two finds it
+// raised: the restore then switches off a mode that may be on, which is
+// harmless when it is not.
 void mouseon() {
   if (!msd.installed || !term.mousereports || mouseactive) return;
-  writestr("\x1b[?1000h\x1b[?1003h\x1b[?1006h");
   mouseactive = 1;
+  writestr("\x1b[?1000h\x1b[?1003h\x1b[?1006h");
 }
 
 void mouseoff() {
@@ -112,8 +116,8 @@ void mouseoff() {
 // async-signal-safe.
 void keymodeson() {
   if (modesactive) return;  // saving again would save our own setting
-  writestr("\x1b[?1036s\x1b[?1036h\x1b[?2004h");
   modesactive = 1;
+  writestr("\x1b[?1036s\x1b[?1036h\x1b[?2004h");
 }
 
 void keymodesoff() {
@@ -122,13 +126,17 @@ void keymodesoff() {
   modesactive = 0;
 }
 
-// Undoes everything the front end changed; safe in a signal handler.
+// Undoes everything the front end changed; safe in a signal handler. A
+// signal may have cut a frame short: its scroll region is reset (on the
+// main screen with the cursor kept where it is; leaving the alternate
+// screen puts it back anyway) and the ASCII character set chosen again.
 void restoreterminal() {
   if (!rawactive) return;
   if (mouseactive) writestr("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
   if (kittyactive) writestr("\x1b[<u");
   keymodesoff();
-  writestr("\x1b[0m\x1b[0 q\x1b[?25h");
+  writestr(altactive ? "\x1b[r" : "\0337\033[r\0338");  // ESC 7, ESC 8: DECSC, DECRC
+  writestr("\x1b(B\x1b[0m\x1b[0 q\x1b[?25h");
   if (altactive) writestr("\x1b[?1049l");
   mouseactive = 0;
   kittyactive = 0;
@@ -146,11 +154,11 @@ void rawmode() {
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   rawactive = 1;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   if (term.kittykeys && !kittyactive) {
-    writestr("\x1b[>25u");
     kittyactive = 1;
+    writestr("\x1b[>25u");
   }
   keymodeson();
 }
@@ -346,8 +354,8 @@ int escdelay() {
 // character set, normal cursor and keypad keys.
 void enterscreen() {
   if (term.altscreen) {
-    writestr("\x1b[?1049h");
     altactive = 1;
+    writestr("\x1b[?1049h");
   }
   writestr("\x1b[r\x1b[?6l\x1b[?7h\x1b[4l\x1b(B\x1b[?1l\x1b>");
   writestr("\x1b[0m\x1b[H\x1b[2J\x1b[?25l");
@@ -703,7 +711,11 @@ void fehandoff() {
 }
 
 void fetakeback() {
-  rawmode();  // first: a Ctrl-C typed before it must find SIGINT still ignored
+  // The child shares the terminal's file status flags: one that left
+  // O_NONBLOCK behind would make a frame written to a busy terminal fail
+  // part-way.
+  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);
+  rawmode();  // before SIGINT is caught again: a Ctrl-C typed until then finds it ignored
   catchfatal(SIGINT);
   catchfatal(SIGQUIT);
   readsize();

@@ -11,6 +11,7 @@
 #include "dos/pcboot.h"
 #include "support/script.h"
 #include "support/hostdir.h"
+#include "support/watchdog.h"
 
 #include <algorithm>
 #include <climits>
@@ -355,9 +356,11 @@ TEST(dosprinter, failuresarereported) {
 
 // A printer that takes no data is given up after the deadline: a FIFO
 // nobody reads, one whose reader never reads, a command that never reads.
+// Without the deadline each would wait forever: the watchdog fails the test.
 TEST(dosprinter, aprinterthattakesnodataisgivenup) {
   execfixture f;
   hostvar deadline("ZOLT_PRINTER_TIMEOUT", "200");
+  watchdog dog("printing to printers that take no data");
   ASSERT_EQ(mkfifo((f.c / "fifo").c_str(), 0600), 0);
   const std::string big(1 << 20, 'x');
   unsigned put = 0;

@@ -4,6 +4,7 @@
 #include "support/hostdir.h"
 #include "support/screentext.h"
 #include "support/script.h"
+#include "support/watchdog.h"
 #include "support/zoltrun.h"
 
 #include <gtest/gtest.h>
@@ -142,11 +143,13 @@ TEST(print, utilityandbadprinters) {
 }
 
 // A printer that takes no data is given up with a message, and the program
-// goes on: a FIFO that nobody reads.
+// goes on: a FIFO that nobody reads. Without the deadline the program would
+// wait for it forever: the watchdog fails the test.
 TEST(print, aprinterthattakesnodata) {
   hostdir fifos;
   ASSERT_EQ(mkfifo((fifos / "lp").c_str(), 0600), 0);
   hostvar deadline("ZOLT_PRINTER_TIMEOUT", "200");
+  watchdog dog("printing to a FIFO nobody reads");
   printfixture f((fifos / "lp").c_str());
   f.z.start();
   std::string before = screendump();

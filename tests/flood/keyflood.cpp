@@ -2,9 +2,14 @@
 // pseudo-terminal. Each run starts zolt on a fresh fixture drive, sends it
 // random input (keys in every form a terminal sends them, malformed and
 // partial sequences, mouse reports on and beside the screen, pastes,
-// resizes), then asks it to leave, and fails when zolt crashed or a
-// sanitizer spoke, stopped answering, changed a file outside its drive
-// (reached through links from inside it), or left the terminal changed.
+// resizes), then asks it to leave, or on some seeds ends it with a signal
+// (TERM, HUP or INT; on some of those after leaving its output unread
+// until its writes block, so that the signal cuts a frame short). A run
+// fails when zolt crashed or a sanitizer spoke, stopped answering, changed
+// anything outside its drive (the drive's parent directory, its siblings,
+// what links from inside lead to), or left the terminal changed: its
+// settings, its file flags, or any mode zolt's output set and did not
+// reset.
 //
 // Usage: zolt_keyflood [ZOLT]. ZOLT_FLOOD_SECONDS: the time for new seeds
 // (20); ZOLT_FLOOD_SEED: replay that seed alone. Started as root, zolt runs
@@ -22,6 +27,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <map>
 #include <climits>
 #include <grp.h>
 #include <poll.h>
@@ -63,7 +69,33 @@ struct floodrng {
 };
 
 struct floodfixture {
-  std::string top, drive, sentinel, san;  // the fixture, drive C:, outside files, sanitizer logs
+  std::string top;    // all a run makes, kept after a failure: the world, logs, printer output
+  std::string world;  // the drive's parent: nothing in it may change but inside the drive
+  std::string drive;  // drive C:
+  std::string san;    // sanitizer logs
+};
+
+// The terminal modes zolt's output leaves changed, followed as the output
+// arrives (a sequence may be split between reads): DEC private modes
+// (CSI ? n h / l, and xterm's save s and restore r), ANSI modes (CSI n h / l),
+// the cursor shape (CSI n SP q), kitty keyboard flags pushed and popped
+// (CSI > n u, CSI < n u) or set in place (CSI = n u), the scroll region,
+// character sets (ESC ( c, SO / SI), the keypad (ESC = / ESC >) and SGR
+// attributes. An ESC inside a sequence breaks it off, as terminals take it.
+struct floodmodes {
+  std::string carry;         // an unfinished sequence at the end of the output so far
+  std::map<int, char> priv;  // a private mode's last change: 'h', 'l', or 'r' restored
+  std::map<int, int> saved;  // a private mode's saves not yet restored
+  std::map<int, char> ansi;  // an ANSI mode's last change
+  int cursorshape = 0;       // the last DECSCUSR, 0 the terminal's own
+  int kittydepth = 0;        // kitty flags pushed and not yet popped
+  bool kittyset = false;     // kitty flags changed in place
+  bool region = false;       // a scroll region narrower than the screen
+  char g0 = 'B', g1 = 'B';   // the character sets designated
+  bool shifted = false;      // SO: G1 in use
+  bool appkeypad = false;    // the application keypad
+  bool sgr = false;          // attributes other than the default
+  std::string fault;         // a change that no reset can undo
 };
 
 struct floodrun {
@@ -71,8 +103,11 @@ struct floodrun {
   int master = -1, slave = -1;  // the pty; the harness keeps the slave to read its settings
   int status = 0;
   bool exited = false;
-  std::string output;     // everything zolt wrote to the terminal
+  std::string output;     // what zolt wrote to the terminal (the first MAXOUTPUT bytes)
+  floodmodes modes;       // the modes all it wrote leaves changed
   int sent = 0;           // pieces of input sent
+  int signalled = 0;      // the signal sent to end it, 0 none
+  int choked = 0;         // pieces of input sent with its output left unread
   struct termios before;  // the terminal's settings before zolt started
   int flagsbefore = 0;    // and its file status flags
 };
@@ -190,18 +225,22 @@ std::string floodconfig() {
   return records;
 }
 
-// Makes the fixture: a drive with files, directories and links (inside it,
-// and out to the sentinel directory), a home, a PATH holding only true.
+// Makes the fixture: in the world directory, a drive with files,
+// directories and links (inside it, and out to its siblings), and beside
+// it a sentinel directory the links lead to, a file and a directory no
+// link names, a home, and a PATH holding only true.
 bool floodmakefixture(floodfixture *fx) {
   char tmpl[] = "/tmp/zoltfloodXXXXXX";
   if (!mkdtemp(tmpl)) return false;
   fx->top = tmpl;
-  fx->drive = fx->top + "/drive";
-  fx->sentinel = fx->top + "/sentinel";
+  fx->world = fx->top + "/world";
+  fx->drive = fx->world + "/drive";
   fx->san = fx->top + "/san";
+  const std::string sentinel = fx->world + "/sentinel";
   for (const char *d :
-       {"/drive", "/drive/src", "/drive/src/deep", "/drive/src/deep/more", "/drive/empty",
-        "/drive/docs", "/sentinel", "/sentinel/inner", "/san", "/home", "/bin"})
+       {"/world", "/world/drive", "/world/drive/src", "/world/drive/src/deep",
+        "/world/drive/src/deep/more", "/world/drive/empty", "/world/drive/docs", "/world/sentinel",
+        "/world/sentinel/inner", "/world/other", "/world/home", "/world/bin", "/san"})
     mkdir((fx->top + d).c_str(), 0755);
   floodwrite(fx->drive + "/zolt.cnf", floodconfig());
   floodwrite(fx->drive + "/readme.txt", "hello\n");
@@ -212,14 +251,16 @@ bool floodmakefixture(floodfixture *fx) {
   floodwrite(fx->drive + "/src/deep/more/x.dat", "x");
   floodwrite(fx->drive + "/docs/ro.doc", "read only\n");
   chmod((fx->drive + "/docs/ro.doc").c_str(), 0444);
-  floodwrite(fx->sentinel + "/secret.txt", "outside the drive\n");
-  floodwrite(fx->sentinel + "/inner/data.bin", std::string(5000, 's'));
-  bool ok = symlink((fx->sentinel).c_str(), (fx->drive + "/outdir").c_str()) == 0 &&
+  floodwrite(sentinel + "/secret.txt", "outside the drive\n");
+  floodwrite(sentinel + "/inner/data.bin", std::string(5000, 's'));
+  floodwrite(fx->world + "/sibling.txt", "beside the drive\n");
+  floodwrite(fx->world + "/other/notes.txt", "in a sibling directory\n");
+  bool ok = symlink(sentinel.c_str(), (fx->drive + "/outdir").c_str()) == 0 &&
             symlink("../../sentinel", (fx->drive + "/src/outrel").c_str()) == 0 &&
             symlink("../sentinel/secret.txt", (fx->drive + "/outfile.txt").c_str()) == 0 &&
-            symlink("../secret.txt", (fx->sentinel + "/inner/back").c_str()) == 0 &&
+            symlink("../secret.txt", (sentinel + "/inner/back").c_str()) == 0 &&
             symlink("src", (fx->drive + "/inlink").c_str()) == 0 &&
-            symlink("/bin/true", (fx->top + "/bin/true").c_str()) == 0;
+            symlink("/bin/true", (fx->world + "/bin/true").c_str()) == 0;
   return ok;
 }
 
@@ -236,43 +277,67 @@ void floodremovefixture(const floodfixture &fx) {
   nftw(fx.top.c_str(), floodremoveone, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-// A digest of everything under dir: names, types, modes, sizes, times,
-// contents and link targets (FNV-1a over all of it, in name order).
-uint64_t floodhashbytes(uint64_t h, const std::string &s) {
-  for (unsigned char c : s) h = (h ^ c) * 0x100000001B3ull;
-  return h;
+// What is outside the drive: for each path under the world directory
+// (the world itself included, the drive's contents not), its type and
+// mode, size, modification time, and its contents' digest or its link's
+// target. The drive itself counts by its type and mode alone: its size
+// and times follow what happens inside it.
+using floodsnapshot = std::map<std::string, std::string>;
+
+// FNV-1a of a file's contents, as hex.
+std::string flooddigest(const std::string &path) {
+  FILE *f = fopen(path.c_str(), "rb");
+  if (!f) return "unreadable";
+  uint64_t h = 14695981039346656037ull;
+  unsigned char buf[4096];
+  size_t got;
+  while ((got = fread(buf, 1, sizeof buf, f)) > 0)
+    for (size_t i = 0; i < got; i++) h = (h ^ buf[i]) * 0x100000001B3ull;
+  fclose(f);
+  char hex[24];
+  snprintf(hex, sizeof hex, "%016llx", (unsigned long long)h);
+  return hex;
 }
 
-uint64_t floodhashtree(const std::string &dir, uint64_t h) {
-  std::vector<std::string> names;
-  if (DIR *d = opendir(dir.c_str())) {
+void floodsnap(const std::string &path, const std::string &drive, floodsnapshot *snap) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  char meta[160];
+  if (path == drive)
+    snprintf(meta, sizeof meta, "mode %o", st.st_mode);
+  else
+    snprintf(meta, sizeof meta, "mode %o, size %lld, mtime %lld.%09ld", st.st_mode,
+             (long long)st.st_size, (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  std::string &what = (*snap)[path] = meta;
+  char target[4096];
+  ssize_t len = S_ISLNK(st.st_mode) ? readlink(path.c_str(), target, sizeof target) : -1;
+  if (len > 0) what += ", to " + std::string(target, len);
+  if (S_ISREG(st.st_mode)) what += ", contents " + flooddigest(path);
+  if (!S_ISDIR(st.st_mode) || path == drive) return;
+  if (DIR *d = opendir(path.c_str())) {
     while (struct dirent *e = readdir(d))
-      if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+      if (strcmp(e->d_name, ".") && strcmp(e->d_name, ".."))
+        floodsnap(path + "/" + e->d_name, drive, snap);
     closedir(d);
   }
-  std::sort(names.begin(), names.end());
-  for (const std::string &n : names) {
-    std::string path = dir + "/" + n;
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) continue;
-    char meta[128];
-    snprintf(meta, sizeof meta, "%o %lld %lld.%ld", st.st_mode, (long long)st.st_size,
-             (long long)st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
-    h = floodhashbytes(floodhashbytes(h, n), meta);
-    char target[4096];
-    ssize_t len = S_ISLNK(st.st_mode) ? readlink(path.c_str(), target, sizeof target) : -1;
-    if (len > 0) h = floodhashbytes(h, std::string(target, len));
-    if (S_ISDIR(st.st_mode)) h = floodhashtree(path, h);
-    if (S_ISREG(st.st_mode)) {
-      FILE *f = fopen(path.c_str(), "rb");
-      char buf[4096];
-      size_t got;
-      while (f && (got = fread(buf, 1, sizeof buf, f)) > 0)
-        h = floodhashbytes(h, std::string(buf, got));
-      if (f) fclose(f);
-    }
+}
+
+floodsnapshot floodoutside(const floodfixture &fx) {
+  floodsnapshot snap;
+  floodsnap(fx.world, fx.drive, &snap);
+  return snap;
+}
+
+// The first difference between two snapshots, or "".
+std::string floodsnapdiff(const floodsnapshot &before, const floodsnapshot &after) {
+  for (const auto &[path, was] : before) {
+    auto now = after.find(path);
+    if (now == after.end()) return path + " vanished (was " + was + ")";
+    if (now->second != was) return path + " changed: was " + was + ", now " + now->second;
   }
-  return h;
+  for (const auto &[path, now] : after)
+    if (!before.count(path)) return path + " appeared (" + now + ")";
+  return "";
 }
 
 // Starting zolt.
@@ -289,10 +354,10 @@ uint64_t floodhashtree(const std::string &dir, uint64_t h) {
   if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
     _exit(126);
   std::vector<std::string> env = {
-      "HOME=" + fx.top + "/home",
-      "PATH=" + fx.top + "/bin",
+      "HOME=" + fx.world + "/home",
+      "PATH=" + fx.world + "/bin",
       "SHELL=/bin/true",
-      "COMSPEC=" + fx.top + "/bin/true",
+      "COMSPEC=" + fx.world + "/bin/true",
       "ZOLT_PRINTER=" + fx.top + "/printer.txt",
       std::string("TERM=") + (r.below(4)   ? "xterm-256color"
                               : r.below(2) ? "linux"
@@ -332,6 +397,130 @@ bool floodstart(const char *zolt, const floodfixture &fx, floodrun *run, floodrn
   return run->pid > 0;
 }
 
+// The terminal's modes.
+
+// The numbers of a parameter string ("" gives none; an empty field is 0).
+std::vector<int> floodparams(const std::string &p) {
+  std::vector<int> out;
+  size_t at = 0;
+  while (at < p.size()) {
+    size_t end = p.find(';', at);
+    if (end == std::string::npos) end = p.size();
+    out.push_back(atoi(p.substr(at, end - at).c_str()));
+    at = end + 1;
+  }
+  return out;
+}
+
+// A private mode sequence: h set, l reset, s save (a second save before a
+// restore loses the user's value), r restore (once more is harmless).
+void floodprivate(floodmodes *m, const std::string &params, char fin) {
+  for (int n : floodparams(params)) {
+    if (fin == 's' && m->saved[n] > 0 && m->fault.empty())
+      m->fault = "private mode " + std::to_string(n) + " saved again before it was restored";
+    if (fin == 's') m->saved[n]++;
+    if (fin == 'r' && m->saved[n] > 0) m->saved[n]--;
+    if (fin != 's') m->priv[n] = fin;
+  }
+}
+
+// A complete CSI sequence: prefix, parameters, intermediates, final byte.
+void floodcsi(floodmodes *m, const std::string &seq) {
+  size_t i = 2;
+  char prefix = seq.size() > 2 && strchr("<=>?", seq[2]) ? seq[i++] : 0;
+  size_t pend = i;
+  while (pend < seq.size() && seq[pend] >= 0x30 && seq[pend] <= 0x3F) pend++;
+  std::string params = seq.substr(i, pend - i), inter = seq.substr(pend, seq.size() - 1 - pend);
+  char fin = seq.back();
+  std::vector<int> nums = floodparams(params);
+  int first = nums.empty() ? 0 : nums[0];
+  if (prefix == '?' && inter.empty() && strchr("hlsr", fin)) floodprivate(m, params, fin);
+  if (!prefix && inter.empty() && (fin == 'h' || fin == 'l'))
+    for (int n : nums) m->ansi[n] = fin;
+  if (!prefix && inter == " " && fin == 'q') m->cursorshape = first;
+  if (prefix == '>' && fin == 'u') m->kittydepth++;
+  if (prefix == '<' && fin == 'u') m->kittydepth -= first > 0 ? first : 1;
+  if (prefix == '<' && fin == 'u' && m->kittydepth < 0 && m->fault.empty())
+    m->fault = "kitty keyboard flags popped that were not pushed";
+  if (prefix == '=' && fin == 'u') m->kittyset = true;
+  if (!prefix && inter.empty() && fin == 'r') m->region = !params.empty();
+  if (!prefix && inter.empty() && fin == 'm') {
+    m->sgr = false;
+    for (size_t k = 0; k < nums.size(); k++) {
+      m->sgr = nums[k] != 0;  // 0 resets all; what follows sets again
+      if (nums[k] == 38 || nums[k] == 48) k += k + 1 < nums.size() && nums[k + 1] == 2 ? 4 : 2;
+    }
+  }
+}
+
+// The length of the sequence at s[at] (an ESC), 0 when s ends inside it.
+size_t floodseqlen(const std::string &s, size_t at) {
+  if (at + 1 >= s.size()) return 0;
+  char c = s[at + 1];
+  if (c == '[') {
+    size_t i = at + 2;
+    while (i < s.size() && s[i] >= 0x20 && s[i] <= 0x3F) i++;
+    if (i == s.size()) return 0;
+    return s[i] >= 0x40 && s[i] <= 0x7E ? i + 1 - at : i - at;  // broken off before s[i]
+  }
+  if (c == ']' || c == 'P') {
+    for (size_t i = at + 2; i < s.size(); i++) {
+      if (s[i] == '\x07') return i + 1 - at;
+      if (s[i] == '\x1b') return i + 1 < s.size() ? (s[i + 1] == '\\' ? i + 2 : i) - at : 0;
+    }
+    return 0;
+  }
+  if (strchr("()*+", c)) return at + 2 < s.size() ? 3 : 0;
+  return c == '\x1b' ? 1 : 2;  // ESC ESC: the second begins again
+}
+
+// Takes the next bytes zolt wrote.
+void floodmodesfeed(floodmodes *m, const char *bytes, size_t n) {
+  std::string s = m->carry + std::string(bytes, n);
+  m->carry.clear();
+  for (size_t at = 0; at < s.size();) {
+    if (s[at] == '\x0e' || s[at] == '\x0f') m->shifted = s[at] == '\x0e';
+    if (s[at] != '\x1b') {
+      at++;
+      continue;
+    }
+    size_t len = floodseqlen(s, at);
+    if (len == 0) {
+      m->carry = s.substr(at);
+      return;
+    }
+    std::string seq = s.substr(at, len);
+    at += len;
+    if (seq[1] == '[' && seq.back() >= 0x40 && seq.back() <= 0x7E && seq.size() > 2)
+      floodcsi(m, seq);
+    if (seq[1] == '(' && seq.size() == 3) m->g0 = seq[2];
+    if (seq[1] == ')' && seq.size() == 3) m->g1 = seq[2];
+    if (seq == "\x1b=" || seq == "\x1b>") m->appkeypad = seq[1] == '=';
+  }
+}
+
+// The modes the output left changed, or "".
+std::string floodmodesleft(const floodmodes &m) {
+  std::string left = m.fault;
+  auto add = [&left](const std::string &what) { left += (left.empty() ? "" : ", ") + what; };
+  for (const auto &[n, last] : m.priv) {
+    bool defaulton = n == 7 || n == 25;  // wrapping and a visible cursor
+    if (last == (defaulton ? 'l' : 'h')) add("private mode " + std::to_string(n) + last);
+  }
+  for (const auto &[n, count] : m.saved)
+    if (count > 0) add("private mode " + std::to_string(n) + " saved, never restored");
+  for (const auto &[n, last] : m.ansi)
+    if (last == 'h') add("ANSI mode " + std::to_string(n) + "h");
+  if (m.cursorshape != 0) add("cursor shape " + std::to_string(m.cursorshape));
+  if (m.kittydepth > 0) add("kitty keyboard flags pushed, never popped");
+  if (m.kittyset) add("kitty keyboard flags set in place");
+  if (m.region) add("a scroll region");
+  if (m.g0 != 'B' || m.g1 != 'B' || m.shifted) add("a character set other than ASCII");
+  if (m.appkeypad) add("the application keypad");
+  if (m.sgr) add("SGR attributes");
+  return left;
+}
+
 // Talking to it.
 
 bool floodalive(floodrun *run) {
@@ -347,6 +536,7 @@ void floodread(floodrun *run, int wait_ms) {
     ssize_t n = read(run->master, buf, sizeof buf);
     if (n <= 0) break;
     if (run->output.size() < MAXOUTPUT) run->output.append(buf, n);
+    floodmodesfeed(&run->modes, buf, n);
     wait_ms = 0;
   }
 }
@@ -434,13 +624,81 @@ std::string floodleave(floodrun *run) {
   return "";
 }
 
-// Checks.
+// How a seed's run ends: by asking zolt to leave, or by a signal, sent
+// either while its output is read or once its output has filled the
+// terminal, so that the signal cuts a frame short. Chosen apart from the
+// input's stream, so that a seed's input stays the same whatever endings
+// are offered.
+struct floodending {
+  int sig;     // 0: asked to leave
+  bool choke;  // the output is left unread before the signal
+};
 
-// Where the output left a mode: the last of its set and reset sequences.
-bool floodmodeleftset(const std::string &out, const std::string &mode) {
-  size_t on = out.rfind("\x1b[?" + mode + "h"), off = out.rfind("\x1b[?" + mode + "l");
-  return on != std::string::npos && (off == std::string::npos || off < on);
+floodending floodendingof(uint64_t seed) {
+  static const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+  floodrng r = {seed ^ 0x6A09E667F3BCC908ull};
+  if (r.below(3) != 0) return {0, false};
+  int sig = signals[r.below(3)];
+  return {sig, r.below(2) == 0};
 }
+
+// Whether zolt is stuck writing to the terminal: input waits for it,
+// yet it sleeps (twice, a little apart: not merely on its way to read).
+bool floodstuck(floodrun *run) {
+  for (int look = 0; look < 2; look++) {
+    if (look) poll(nullptr, 0, 50);
+    int waiting = 0;
+    char path[64], stat[512] = "";
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)run->pid);
+    FILE *f = fopen(path, "r");
+    bool got = f && fgets(stat, sizeof stat, f);
+    if (f) fclose(f);
+    const char *close = got ? strrchr(stat, ')') : nullptr;
+    if (ioctl(run->slave, FIONREAD, &waiting) != 0 || waiting == 0 || !close ||
+        strncmp(close, ") S", 3) != 0)
+      return false;
+  }
+  return true;
+}
+
+// Sends more input, and resizes that repaint the whole screen, without
+// reading what zolt writes, until its writes to the terminal block part
+// of the way through a frame, or after a few hundred pieces. Input goes
+// only to a raw terminal, as in floodsend.
+void floodchoke(floodrun *run, floodrng &r) {
+  static const int sizes[][2] = {{80, 25}, {132, 43}};
+  struct termios now;
+  for (int i = 0; i < 400 && floodalive(run) && !floodstuck(run); i++) {
+    if (tcgetattr(run->slave, &now) != 0 || (now.c_lflag & (ICANON | ISIG))) return;
+    if (i % 4 == 0) floodsetsize(*run, sizes[i / 4 % 2][0], sizes[i / 4 % 2][1]);
+    std::string bytes = floodchunk(r);
+    struct pollfd fd = {run->master, POLLOUT, 0};
+    if (poll(&fd, 1, 100) > 0 && write(run->master, bytes.data(), bytes.size()) > 0) run->choked++;
+  }
+}
+
+// Ends zolt by sig, in the middle of whatever it does with the flood.
+// SIGINT is ignored while a child program has the terminal, so the signal
+// is sent again until zolt has ended.
+std::string floodkill(floodrun *run, int sig) {
+  auto until = floodclock::now() + std::chrono::seconds(LEAVE_S);
+  while (floodalive(run)) {
+    if (floodclock::now() > until) {
+      kill(-run->pid, SIGKILL);
+      kill(run->pid, SIGKILL);
+      waitpid(run->pid, &run->status, 0);
+      run->exited = true;
+      return "did not end on signal " + std::to_string(sig) + " (hang)";
+    }
+    kill(run->pid, sig);
+    run->signalled = sig;
+    for (int i = 0; i < 20 && floodalive(run); i++) floodread(run, 10);
+  }
+  floodread(run, 0);
+  return "";
+}
+
+// Checks.
 
 std::string floodsanitizerlogs(const floodfixture &fx) {
   std::string logs;
@@ -465,8 +723,10 @@ std::string floodcheck(const floodrun &run, const floodfixture &fx) {
   if (!logs.empty()) return "sanitizer report:\n" + logs.substr(0, 8000);
   for (const char *word : {"Sanitizer", "runtime error:"})
     if (run.output.find(word) != std::string::npos) return std::string("terminal shows ") + word;
-  if (WIFSIGNALED(run.status)) return "killed by signal " + std::to_string(WTERMSIG(run.status));
-  if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0)
+  bool sent = WIFSIGNALED(run.status) && WTERMSIG(run.status) == run.signalled;
+  if (WIFSIGNALED(run.status) && !sent)
+    return "killed by signal " + std::to_string(WTERMSIG(run.status));
+  if (!sent && (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0))
     return "exit status " + std::to_string(WEXITSTATUS(run.status));
   struct termios after;
   if (tcgetattr(run.slave, &after) != 0 || after.c_iflag != before.c_iflag ||
@@ -474,9 +734,8 @@ std::string floodcheck(const floodrun &run, const floodfixture &fx) {
       after.c_lflag != before.c_lflag || memcmp(after.c_cc, before.c_cc, sizeof after.c_cc) != 0)
     return "terminal settings not restored";
   if (fcntl(run.slave, F_GETFL) != run.flagsbefore) return "terminal file flags not restored";
-  if (floodmodeleftset(run.output, "1049")) return "alternate screen left on";
-  if (floodmodeleftset(run.output, "1000") || floodmodeleftset(run.output, "1003"))
-    return "mouse reports left on";
+  std::string left = floodmodesleft(run.modes);
+  if (!left.empty()) return "terminal modes left changed: " + left;
   return "";
 }
 
@@ -485,6 +744,8 @@ struct floodreport {
   std::string kept;  // the fixture, kept after a failure
   int sent;          // pieces of input zolt took before it left or was asked to
   size_t shown;      // bytes it wrote to the terminal
+  int signalled;     // the signal that ended it, 0 none
+  int choked;        // pieces sent before it with the output unread
 };
 
 // One run: zolt on a fresh fixture with one seed's input. Returns "" when
@@ -494,21 +755,27 @@ std::string floodonce(const char *zolt, uint64_t seed, floodreport *report) {
   floodfixture fx;
   if (!floodmakefixture(&fx)) return "cannot make the fixture";
   if (geteuid() == 0) nftw(fx.top.c_str(), floodchownone, 16, FTW_PHYS);
-  uint64_t outside = floodhashtree(fx.sentinel, 14695981039346656037ull);
+  floodsnapshot outside = floodoutside(fx);
   floodrun run;
   if (!floodstart(zolt, fx, &run, r)) return "cannot start zolt";
   std::string failure = floodwaitscreen(&run) ? "" : "no first screen";
   if (!failure.empty() && run.exited) failure += ", wait status " + std::to_string(run.status);
   if (failure.empty()) failure = floodinput(&run, r);
-  std::string left = floodleave(&run);
+  floodending ending = floodendingof(seed);
+  if (ending.choke) floodchoke(&run, r);
+  std::string left = ending.sig ? floodkill(&run, ending.sig) : floodleave(&run);
   if (failure.empty()) failure = left;
   if (failure.empty()) failure = floodcheck(run, fx);
-  if (failure.empty() && floodhashtree(fx.sentinel, 14695981039346656037ull) != outside)
-    failure = "a file outside the drive changed";
+  if (failure.empty()) {
+    std::string changed = floodsnapdiff(outside, floodoutside(fx));
+    if (!changed.empty()) failure = "outside the drive, " + changed;
+  }
   close(run.master);
   close(run.slave);
   report->sent = run.sent;
   report->shown = run.output.size();
+  report->signalled = run.signalled;
+  report->choked = run.choked;
   if (failure.empty()) {
     floodremovefixture(fx);
   } else {
@@ -533,8 +800,9 @@ bool floodseed(const char *zolt, uint64_t seed) {
   floodreport report = {};
   std::string failure = floodonce(zolt, seed, &report);
   if (getenv("ZOLT_FLOOD_VERBOSE"))
-    printf("keyflood: seed %llu: %d of %d pieces taken, %zu bytes shown\n",
-           (unsigned long long)seed, report.sent, CHUNKS, report.shown);
+    printf("keyflood: seed %llu: %d of %d pieces taken, %zu bytes shown, %s (%d more unread)\n",
+           (unsigned long long)seed, report.sent, CHUNKS, report.shown,
+           report.signalled ? strsignal(report.signalled) : "left", report.choked);
   if (!failure.empty())
     printf("keyflood: seed %llu FAILED: %s\n  fixture kept in %s; replay with "
            "ZOLT_FLOOD_SEED=%llu\n",

@@ -32,13 +32,6 @@ static std::string hline(int n) {
   return s;
 }
 
-// This session's zolt: the child of the pane's shell.
-static std::string zoltpid(tmuxsession &t) {
-  std::string shell = runcommand("tmux -L " + t.socket + " list-panes -F '#{pane_pid}'");
-  std::string pid = runcommand("pgrep -P " + shell.substr(0, shell.find('\n')));
-  return pid.substr(0, pid.find('\n'));
-}
-
 // What follows a program on the command line for expectterminalasfound.
 // The quotes keep the command line itself from showing the words waited for.
 static const std::string THENHEAD = "; echo program-'ended'; head -n1; echo head-'ended'";
@@ -63,12 +56,9 @@ static void expectterminalasfound(tmuxsession &t) {
 
 // Waits until the event log holds text.
 static bool logged(tmuxsession &t, const std::string &text) {
-  for (int i = 0; i < 600; i++) {
-    if (runcommand("cat " + t.dir + "/keys.log 2>/dev/null").find(text) != std::string::npos)
-      return true;
-    usleep(30000);
-  }
-  return false;
+  return waituntil([&] {
+    return runcommand("cat " + t.dir + "/keys.log 2>/dev/null").find(text) != std::string::npos;
+  });
 }
 
 TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
@@ -113,11 +103,7 @@ TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   EXPECT_TRUE(t.waitfor("Do you really want to exit in")) << t.screen();
   t.send("n");
   EXPECT_TRUE(t.waitgone("Do you really want to exit in")) << t.screen();
-  t.send("x");
-  EXPECT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
-  t.send("y");
-  ASSERT_TRUE(t.waitgone("Dir size:")) << t.screen();
-  ASSERT_TRUE(t.waitprompt()) << t.screen();
+  ASSERT_TRUE(t.quit()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
@@ -160,9 +146,7 @@ TEST(terminal, hostnameofanalias) {
   EXPECT_NE(rows[24].find(tail), std::string::npos) << t.screen();  // the host directory
   t.send("Home");
   EXPECT_TRUE(t.waitgone("my long café name.txt")) << t.screen();
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 TEST(terminal, smallterminalshowsanoticeandrecovers) {
@@ -176,9 +160,7 @@ TEST(terminal, smallterminalshowsanoticeandrecovers) {
   ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
   auto rows = t.capture();
   EXPECT_EQ(rows[0].rfind("╔", 0), 0u);
-  t.send("x");
-  t.send("y");
-  ASSERT_TRUE(t.waitprompt()) << t.screen();
+  ASSERT_TRUE(t.quit()) << t.screen();
   t.type("echo after-exit");
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("after-exit\n$")) << t.screen();
@@ -193,11 +175,9 @@ TEST(terminal, everywayoutrestoresterminal) {
     tmuxsession t(80, 25);
     ASSERT_NO_FATAL_FAILURE(startzolt(t, "", zolt + THENHEAD));
     if (way == "quit") {
-      t.send("x");
-      ASSERT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
-      t.send("y");
+      ASSERT_TRUE(t.quit(false)) << t.screen();
     } else {
-      std::string pid = zoltpid(t);
+      std::string pid = t.programpid();
       ASSERT_FALSE(pid.empty());
       runcommand("kill -" + way + " " + pid);  // this session's zolt only, never another one
     }
@@ -225,10 +205,7 @@ TEST(terminal, inputwhiletoosmallisdropped) {
   EXPECT_EQ(t.screen().find("delete AA.TXT"), std::string::npos) << t.screen();
   EXPECT_EQ(t.screen().find("1 Tagged"), std::string::npos) << t.screen();
   EXPECT_EQ(runcommand("cat " + t.dir + "/aa.txt"), "keep");
-  t.send("x");  // keys count again
-  ASSERT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();  // keys count again
 }
 
 // Under a file-size limit a copy fails as on a full disk, and the program
@@ -247,10 +224,7 @@ TEST(terminal, filesizelimitisafulldisk) {
   EXPECT_EQ(runcommand("ls -A " + t.dir + "/aasub"), "");  // no partial file
   t.send("Escape");
   ASSERT_TRUE(t.waitgone("You may have run out of room.")) << t.screen();
-  t.send("x");
-  ASSERT_TRUE(t.waitfor("the original directory (Y/N)?")) << t.screen();
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 TEST(terminal, treepaneentersadirectory) {
@@ -270,9 +244,7 @@ TEST(terminal, treepaneentersadirectory) {
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("[ C:\\BETA\\*.* ]")) << t.screen();
   EXPECT_TRUE(t.waitfor("INBETA   TXT")) << t.screen();
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // Started where a link leads out of the drive, zolt reaches its main screen
@@ -285,7 +257,7 @@ TEST(terminal, outwardlinkandsuspend) {
   EXPECT_TRUE(t.waitfor("╙─ EST")) << t.screen();
   EXPECT_EQ(t.screen().find("ETCLINK"), std::string::npos) << t.screen();
 
-  std::string pid = zoltpid(t);
+  std::string pid = t.programpid();
   ASSERT_FALSE(pid.empty());
   runcommand("kill -TSTP " + pid);
   ASSERT_TRUE(t.waitfor("Stopped")) << t.screen();
@@ -302,9 +274,7 @@ TEST(terminal, outwardlinkandsuspend) {
   EXPECT_TRUE(t.waitfor("║►BEFORE")) << t.screen();
   t.send("Down");
   EXPECT_TRUE(t.waitfor("║►DEEP")) << t.screen();  // keys are read again
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // Tagging, the lock indicator and the help in the real terminal.
@@ -324,9 +294,7 @@ TEST(terminal, tagsummarylocksandhelp) {
   t.send("x");  // any key ends the help and is not a command
   ASSERT_TRUE(t.waitgone("OTHER FUNCTION KEYS")) << t.screen();
   EXPECT_EQ(t.capture(), before) << t.screen();
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // Copying two tagged files into a subdirectory picked in the tree, and a
@@ -355,9 +323,7 @@ TEST(terminal, copytaggedfilesandrename) {
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("ZZ1      TXT")) << t.screen();
   EXPECT_EQ(runcommand("cat " + t.dir + "/zz1.txt"), "one");
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // Deleting a file, a directory tree from the tree pane, and a new date, in
@@ -392,9 +358,7 @@ TEST(terminal, deleteandnewdate) {
   t.send("y");
   ASSERT_TRUE(t.waitgone("AADIR")) << t.screen();
   EXPECT_EQ(runcommand("ls " + t.dir + " | grep -c aadir"), "0\n");
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // The DOS command, a user action for the file's extension, the editor and
@@ -458,12 +422,48 @@ TEST(terminal, runsprograms) {
   t.type("exit");
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
   t.type("stty -g > after; cmp before after && echo same-settings");
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
+}
+
+// The file status flags of a process's standard input, from /proc.
+static std::string inputflags(const std::string &pid) {
+  std::string info = runcommand("cat /proc/" + pid + "/fdinfo/0");
+  size_t at = info.find("flags:");
+  return at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at);
+}
+
+// A child that leaves the terminal non-blocking (its file status flags are
+// shared with zolt and the shell): zolt takes the terminal back with the
+// flags it started with, so that its writes wait for a slow terminal
+// instead of failing and losing part of the screen. Keys still work, quit
+// ends it normally, and the shell gets a blocking terminal back.
+TEST(terminal, childleavesterminalnonblocking) {
+  tmuxsession t(80, 25);
+  runcommand("printf '%s' 'use Fcntl; fcntl(STDIN, F_SETFL, fcntl(STDIN, F_GETFL, 0) | O_NONBLOCK);"
+             " print fcntl(STDIN, F_GETFL, 0) & O_NONBLOCK ? \"left-\" : \"not-\", "
+             "\"nonblocking\\n\";' > " +
+             t.dir + "/nb.pl");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t, "", zolt + THENHEAD));
+  std::string pid = t.programpid(), flags = inputflags(pid);
+  ASSERT_NE(flags, "") << pid;
+  t.type(">");
+  ASSERT_TRUE(t.waitfor("Enter your DOS command below")) << t.screen();
+  t.type("perl nb.pl");
+  t.send("Enter");
+  ASSERT_TRUE(t.waitfor("left-nonblocking\n\n*** Hit any key to return to ZOLT ***")) << t.screen();
+  t.send("x");
+  ASSERT_TRUE(t.waitfor("║►BEFORE")) << t.screen();
+  EXPECT_EQ(inputflags(pid), flags);
+  t.send("Down");
+  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  t.send("q");
+  ASSERT_TRUE(t.waitfor("remain in this directory (Y/N)?")) << t.screen();
+  t.send("y");
+  ASSERT_NO_FATAL_FAILURE(expectterminalasfound(t));
+  EXPECT_TRUE(t.waitfor("<<< You are currently in C:\\ (")) << t.screen();
 }
 
 // Alt in xterm's default 8-bit meta form, as a UTF-8 locale sends it
@@ -481,9 +481,7 @@ TEST(terminal, altbyitsutf8metaform) {
   EXPECT_TRUE(logged(t, "key 174 extended"));
   t.send("Escape");
   ASSERT_TRUE(t.waitgone("Copy tagged files where?")) << t.screen();
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // Pasting into the DOS command's input area types the text: its line end
@@ -502,9 +500,7 @@ TEST(terminal, bracketedpasterunsnothing) {
   t.send("Escape");
   ASSERT_TRUE(t.waitgone("Enter your DOS command below")) << t.screen();
   EXPECT_EQ(runcommand("ls " + t.dir + " | grep -c pasted"), "0\n");
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // Finding a file two directories down and going there; printing the
@@ -528,16 +524,13 @@ TEST(terminal, findandprint) {
   ASSERT_TRUE(t.waitfor("What do you want to print?")) << t.screen();
   t.send("D");
   ASSERT_TRUE(t.waitgone("What do you want to print?")) << t.screen();
-  for (int i = 0;
-       i < 200 && runcommand("cat " + prn + " 2>/dev/null").find('\f') == std::string::npos; i++)
-    usleep(30000);
+  EXPECT_TRUE(waituntil(
+      [&] { return runcommand("cat " + prn + " 2>/dev/null").find('\f') != std::string::npos; }));
   std::string printed = runcommand("cat " + prn);
   EXPECT_NE(printed.find("TARGET   TXT     1K"), std::string::npos) << printed;
   EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
   runcommand("rm -f " + prn);
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // A first configuration answered by keys in the real terminal: zinstall
@@ -589,9 +582,7 @@ TEST(terminal, firstconfiguration) {
   ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
   EXPECT_EQ(t.screen().find("Unable to find configuration file"), std::string::npos);
   EXPECT_NE(t.capturewithattrs().find("44m"), std::string::npos);  // a blue background
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }
 
 // The row of the pane with its escape sequences, for the pointer's colours.
@@ -600,6 +591,11 @@ static std::string rowwithattrs(tmuxsession &t, int row) {
   size_t at = 0;
   for (int r = 0; r < row && at != std::string::npos; r++) at = all.find('\n', at) + 1;
   return all.substr(at, all.find('\n', at) - at);
+}
+
+// Whether the mouse pointer (a cell on a light grey background) shows on a row.
+static bool pointeron(tmuxsession &t, int row) {
+  return rowwithattrs(t, row).find("47m") != std::string::npos;
 }
 
 // SGR mouse reports to the real binary: a press and release sent together
@@ -613,15 +609,12 @@ TEST(terminal, mouse) {
   ASSERT_TRUE(t.waitfor("║►AADIR")) << t.screen();
   // No pointer until the terminal has reported the mouse, after start and
   // after a resize: where the driver puts it is not where the mouse is.
-  EXPECT_EQ(rowwithattrs(t, 24).find("47m"), std::string::npos) << rowwithattrs(t, 24);
+  EXPECT_FALSE(pointeron(t, 24)) << rowwithattrs(t, 24);
   runcommand("tmux -L " + t.socket + " resize-window -x 81 -y 25");
   t.sendbytes("\x1b[<35;61;13M");
-  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") == std::string::npos; i++)
-    usleep(30000);
+  EXPECT_TRUE(waituntil([&] { return pointeron(t, 12); })) << rowwithattrs(t, 12);
   runcommand("tmux -L " + t.socket + " resize-window -x 80 -y 25");
-  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") != std::string::npos; i++)
-    usleep(30000);
-  EXPECT_EQ(rowwithattrs(t, 12).find("47m"), std::string::npos) << rowwithattrs(t, 12);
+  EXPECT_TRUE(waituntil([&] { return !pointeron(t, 12); })) << rowwithattrs(t, 12);
   t.sendbytes("\x1b[<0;41;7M\x1b[<0;41;7m");  // AB.TXT on screen row 6
   EXPECT_TRUE(t.waitfor("  1 Tagged, 1")) << t.screen();
 
@@ -637,13 +630,9 @@ TEST(terminal, mouse) {
   EXPECT_TRUE(t.waitfor("  2 Tagged, 2")) << t.screen();
 
   t.sendbytes("\x1b[<35;61;13M");
-  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") == std::string::npos; i++)
-    usleep(30000);
-  EXPECT_NE(rowwithattrs(t, 12).find("47m"), std::string::npos) << rowwithattrs(t, 12);
+  EXPECT_TRUE(waituntil([&] { return pointeron(t, 12); })) << rowwithattrs(t, 12);
   t.type(".");  // a key: the pointer goes
-  for (int i = 0; i < 100 && rowwithattrs(t, 12).find("47m") != std::string::npos; i++)
-    usleep(30000);
-  EXPECT_EQ(rowwithattrs(t, 12).find("47m"), std::string::npos) << rowwithattrs(t, 12);
+  EXPECT_TRUE(waituntil([&] { return !pointeron(t, 12); })) << rowwithattrs(t, 12);
 
   t.sendbytes("\x1b[<1;41;6M\x1b[<1;41;6m");  // the middle button on AADIR: both buttons
   EXPECT_TRUE(t.waitfor("[ C:\\AADIR\\*.* ]")) << t.screen();
@@ -651,7 +640,5 @@ TEST(terminal, mouse) {
   EXPECT_TRUE(t.waitfor("║►<parent>")) << t.screen();
   t.sendbytes("\x1b[<64;10;10M");  // over the tree: its pane becomes the active one
   EXPECT_TRUE(t.waitfor("╠══════")) << t.screen();
-  t.send("x");
-  t.send("y");
-  EXPECT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
 }

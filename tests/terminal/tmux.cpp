@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -90,7 +89,7 @@ std::string tmuxsession::screen() {
   return all;
 }
 
-static bool waituntil(const std::function<bool()> &done, int seconds) {
+bool waituntil(const std::function<bool()> &done, int seconds) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
     if (done()) return true;
@@ -115,4 +114,17 @@ bool tmuxsession::waitprompt(int seconds) {
         return !rows.empty() && rows.back() == "$";
       },
       seconds);
+}
+
+bool tmuxsession::quit(bool toprompt) {
+  send("x");
+  if (!waitfor("the original directory (Y/N)?")) return false;
+  send("y");
+  return !toprompt || waitprompt();
+}
+
+std::string tmuxsession::programpid() {
+  std::string shell = runcommand("tmux -L " + socket + " list-panes -F '#{pane_pid}'");
+  std::string pid = runcommand("pgrep -P " + shell.substr(0, shell.find('\n')));
+  return pid.substr(0, pid.find('\n'));
 }

@@ -3,6 +3,7 @@
 // screen state (never for a fixed time).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,15 @@ struct tmuxsession {
   bool waitgone(const std::string &text, int seconds = 20);
   // Waits until the last non-blank row is the shell's empty prompt.
   bool waitprompt(int seconds = 20);
-  std::string screen();  // the rows joined, for failure messages
+  // Leaves zolt the usual way: x, then y at its question; with toprompt,
+  // waits for the shell's empty prompt too. False when either did not come.
+  bool quit(bool toprompt = true);
+  std::string screen();      // the rows joined, for failure messages
+  std::string programpid();  // the process the pane's shell started, "" when none
 };
+
+// Polls done until it holds (true) or seconds have passed (false).
+bool waituntil(const std::function<bool()> &done, int seconds = 20);
 
 // Runs a shell command and returns its standard output.
 std::string runcommand(const std::string &cmd);
