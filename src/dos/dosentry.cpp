@@ -211,7 +211,7 @@ int dosnameid(const char *path, dosfileid *id) {
   if (dosresolve(path, &n) != 0 || !n.exists) return DOSENOFILE;
   hostinfo st;
   if (hoststat(n.dir->ref, n.host.c_str(), true, &st) != 0) return DOSENOFILE;
-  *id = dosfileidof(st.dev, st.ino);
+  *id = dosfileidof(st.dev, st.ino, st.btime);
   return 0;
 }
 

@@ -152,7 +152,7 @@ bool fillfull(searchstate *s, dosdirrec *dir, const dosentry &e) {
   int attr = dosreadattr(dir->ref, e.host, st, e.dotfile, e.link);
   if (!maskadmits(attr, s->mask, kindof(s))) return false;
   fillrecord(attr, st, e.dos);
-  found = dosfileidof(st.dev, st.ino);
+  found = dosfileidof(st.dev, st.ino, st.btime);
   return true;
 }
 
@@ -305,11 +305,16 @@ int dosfindnext() {
 
 dosfileid dosfoundid() { return found; }
 
-dosfileid dosfileidof(uint64_t dev, uint64_t ino) {
-  uint64_t x = dev * 0x9E3779B97F4A7C15ull ^ (ino + 0x632BE59BD9B4E019ull + (dev << 6));
-  x ^= x >> 31;
-  x *= 0xBF58476D1CE4E5B9ull;
-  x ^= x >> 29;
+// Each part mixed in turn (splitmix64's finisher): equal files give
+// equal numbers, and two files one only by chance (one in 2^64).
+dosfileid dosfileidof(uint64_t dev, uint64_t ino, int64_t btime) {
+  uint64_t x = 0;
+  for (uint64_t part : {dev, ino, (uint64_t)btime}) {
+    x = (x ^ part) + 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+  }
   return x ? x : 1;
 }
 

@@ -35,7 +35,8 @@ int dosfindnames(const char *pattern, int attr);
 // whose link count says it has none. Find next goes on in the same way.
 int dosfinddirs(const char *pattern, int attr);
 
-// The identity of a host file as one number, its device and inode mixed:
+// The identity of a host file as one number, its device, inode and birth
+// time mixed:
 // the same for every name that reaches it, another for a file that
 // replaced it. 0 stands for none known.
 using dosfileid = uint64_t;
@@ -46,8 +47,10 @@ using dosfileid = uint64_t;
 // program keeps it with what it lists, to act only on that file later.
 dosfileid dosfoundid();
 
-// The identity of a host file's device and inode.
-dosfileid dosfileidof(uint64_t dev, uint64_t ino);
+// The identity of a host file from its device, inode and birth time (0
+// where the file system does not tell it): a file made in the place of
+// one removed may get its inode number, but not its birth time.
+dosfileid dosfileidof(uint64_t dev, uint64_t ino, int64_t btime);
 
 // The 11-byte FCB form of a name or pattern ("*.TXT" → "????????TXT").
 void dosfcbtemplate(const char *name, char fcb[11]);

@@ -156,12 +156,11 @@ static int hostentry(dosdirrec *dir, const std::string &name, hostinfo *st) {
 }
 
 // Looks up a plain name in upper or lower case without reading the
-// directory. An all-upper-case host name keeps its name as the DOS name,
-// else an all-lower-case one does; and a name as given always means the
-// host entry of exactly that name. Returns 0 with the entry, or
-// DOSENOFILE when the directory has to be read to know (a link, a name in
-// mixed case, a lower-case host name whose DOS name is an alias, no such
-// entry).
+// directory, where one host name alone answers to it. Returns 0 with the
+// entry, or DOSENOFILE when the directory has to be read to know (a link,
+// a name in mixed case, both cases there: which of a case group keeps the
+// plain name is the table's to say, the one shown under it first; no
+// such entry).
 static int stepplain(dosdirrec *dir, const std::string &part, dosstep *step) {
   if (!dosplainname(part.c_str())) return DOSENOFILE;
   std::string lower = lowerof(part), upper = upperof(part);
@@ -169,9 +168,8 @@ static int stepplain(dosdirrec *dir, const std::string &part, dosstep *step) {
   hostinfo st;
   int hasupper = upper == lower ? 0 : hostentry(dir, upper, &st);
   int haslower = hostentry(dir, lower, &step->st);
-  if (hasupper < 0 || haslower < 0) return DOSENOFILE;
-  if (part == lower && haslower && hasupper) return DOSENOFILE;  // lower's DOS name is an alias
-  if (hasupper && (part == upper || !haslower)) {
+  if (hasupper < 0 || haslower < 0 || (haslower && hasupper)) return DOSENOFILE;
+  if (hasupper) {
     step->st = st;
     step->host = upper;
   } else if (haslower) {

@@ -30,6 +30,33 @@ constexpr size_t LISTBUF = 1 << 16;  // bytes of directory entries read at once
 
 int err() { return errno ? errno : EIO; }
 
+void fillx(const struct statx &sx, hostinfo *out) {
+  mode_t m = sx.stx_mode;
+  out->type = S_ISREG(m) ? HOSTFILE : S_ISDIR(m) ? HOSTDIR : S_ISLNK(m) ? HOSTLINK : HOSTOTHER;
+  out->mode = m & 07777;
+  out->size = sx.stx_size;
+  out->blocks = sx.stx_blocks;
+  out->mtime = sx.stx_mtime.tv_sec;
+  out->mtimens = sx.stx_mtime.tv_nsec;
+  out->dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  out->ino = sx.stx_ino;
+  out->nlink = sx.stx_nlink;
+  out->uid = sx.stx_uid;
+  out->gid = sx.stx_gid;
+  out->btime =
+      sx.stx_mask & STATX_BTIME ? sx.stx_btime.tv_sec * 1000000000LL + sx.stx_btime.tv_nsec : 0;
+}
+
+// statx of dir's entry name ("": dir itself) without following a link.
+int statxat(int dir, const char *name, int flags, hostinfo *out) {
+  struct statx sx;
+  const char *n = name ? name : "";
+  if (statx(dir, n, flags | (*n ? 0 : AT_EMPTY_PATH), STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+    return err();
+  fillx(sx, out);
+  return 0;
+}
+
 void fill(const struct stat &st, hostinfo *out) {
   out->type = S_ISREG(st.st_mode)   ? HOSTFILE
               : S_ISDIR(st.st_mode) ? HOSTDIR
@@ -382,18 +409,12 @@ int hostlist(const hostdirref &dir, const std::function<void(const hostlistentry
 }
 
 int hoststat(const hostdirref &dir, const char *name, bool follow, hostinfo *out) {
-  struct stat st;
-  if (fstatat(dir.fd, name ? name : "", &st, AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH) != 0)
-    return err();
-  if (!S_ISLNK(st.st_mode) || !follow) {
-    fill(st, out);
-    return 0;
-  }
+  if (int e = statxat(dir.fd, name, AT_SYMLINK_NOFOLLOW, out)) return e;
+  if (out->type != HOSTLINK || !follow) return 0;
   int fd;
   if (int e = pin(dir, name, true, &fd)) return e;
-  int r = fstat(fd, &st) == 0 ? 0 : err();
+  int r = statxat(fd, "", 0, out);
   close(fd);
-  if (r == 0) fill(st, out);
   return r;
 }
 
@@ -646,12 +667,7 @@ int hostsettime(const hostdirref &dir, const char *name, int64_t mtime) {
   return onentry(dir, name, [&](const char *p) { return utimensat(AT_FDCWD, p, ts, 0); });
 }
 
-int hostfdstat(int fd, hostinfo *out) {
-  struct stat st;
-  if (fstat(fd, &st) != 0) return err();
-  fill(st, out);
-  return 0;
-}
+int hostfdstat(int fd, hostinfo *out) { return statxat(fd, "", 0, out); }
 
 int hostfdsetmode(int fd, unsigned mode) { return fchmod(fd, mode) == 0 ? 0 : err(); }
 

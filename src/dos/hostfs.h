@@ -34,6 +34,7 @@ struct hostinfo {
   uint64_t dev = 0, ino = 0;
   uint64_t nlink = 0;
   unsigned uid = 0, gid = 0;
+  int64_t btime = 0;  // when it was made (nanoseconds), where the file system tells; else 0
 };
 
 // Where an entry lies among the host's file systems.

@@ -93,6 +93,7 @@ void fileinfo::operator delete(void *p) noexcept {
 // entries left, and every entry's index by name.
 static bool walking;
 static int walkholes;
+static bool walkrepaint;  // an entry was brought in line with the disk meanwhile
 static std::unordered_map<std::string, int> walkindex;
 
 // Entries listed by name first are read whole from fillnext on, a slice
@@ -284,6 +285,7 @@ int refreshfile(const char *name, int index, int redisplay) {
 }
 
 static void filepullback(int index);
+static void filerepaint();
 
 // Removes the entry at index after its file was deleted or moved away, and
 // pulls the pane's bottom and top indexes back inside the shorter list.
@@ -332,16 +334,26 @@ static void filepullback(int index) {
 
 void filewalkbegin() {
   walking = true;
+  walkrepaint = false;
   walkholes = 0;
   walkindex.clear();
   walkindex.reserve((size_t)filelist.count);
   for (int i = 0; i < filelist.count; i++) walkindex[filelist.entry[i]->name] = i;
 }
 
+// Shows the list and its figures anew after entries changed under a command.
+static void filerepaint() {
+  showheader(1);
+  if (filelist.count > 0) paneredraw(&filepane, paintfile);
+}
+
 void filewalkend() {
   if (!walking) return;
   walking = false;
   walkindex.clear();
+  if (walkrepaint && walkholes == 0) filerepaint();
+  bool repaint = walkrepaint;
+  walkrepaint = false;
   if (walkholes == 0) return;
   int kept = 0;
   for (int i = 0; i < filelist.count; i++)
@@ -350,6 +362,7 @@ void filewalkend() {
   filelist.count = kept;
   walkholes = 0;
   filepanefit();
+  if (repaint) filerepaint();
 }
 
 void fillentry(int index) {
@@ -383,10 +396,10 @@ int entrygone(int index) {
       filelist.taggedbytes -= f->size;
     }
   }
-  if (!walking) {
-    showheader(1);
-    if (filelist.count > 0) paneredraw(&filepane, paintfile);
-  }
+  if (walking)
+    walkrepaint = true;  // shown when the walk ends
+  else
+    filerepaint();
   return 1;
 }
 

@@ -10,7 +10,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <gtest/gtest.h>
 #include <string>
@@ -30,33 +29,6 @@ std::string treepaths() {
   for (int i = 0; i <= treepane.last && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
   return all;
 }
-
-// Every entry below a host directory with the contents of its files, to
-// compare a tree before and after.
-std::map<std::string, std::string> snapshot(const std::string &dir) {
-  std::map<std::string, std::string> all;
-  for (auto &e : std::filesystem::recursive_directory_iterator(dir)) {
-    std::string rel = e.path().string().substr(dir.size());
-    if (e.is_symlink() || !e.is_regular_file()) {
-      all[rel] = e.is_directory() ? "<dir>" : "<other>";
-      continue;
-    }
-    std::ifstream in(e.path(), std::ios::binary);
-    all[rel] = std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return all;
-}
-
-// A mount made for a test, undone at the end.
-struct testmount {
-  std::string at;
-  bool ok;
-  testmount(const std::string &where, const char *source, const char *type, unsigned long flags)
-      : at(where), ok(mount(source, where.c_str(), type, flags, "size=1m") == 0) {}
-  ~testmount() {
-    if (ok) umount2(at.c_str(), MNT_DETACH);
-  }
-};
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include "dos/dosturn.h"
 
 #include <cstdlib>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -81,4 +83,31 @@ void stamp(const std::string &path) {
   tm.tm_isdst = -1;
   struct timespec ts[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
   utimensat(AT_FDCWD, path.c_str(), ts, AT_SYMLINK_NOFOLLOW);
+}
+
+std::map<std::string, std::string> snapshot(const std::string &dir) {
+  std::map<std::string, std::string> all;
+  for (auto &e : fs::recursive_directory_iterator(dir)) {
+    std::string rel = e.path().string().substr(dir.size());
+    struct stat st;
+    if (lstat(e.path().c_str(), &st) != 0) continue;
+    std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                       std::to_string(st.st_mtim.tv_nsec) + " ";
+    if (S_ISLNK(st.st_mode)) {
+      what += "-> " + fs::read_symlink(e.path()).string();
+    } else if (S_ISREG(st.st_mode)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      what += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    all[rel] = what;
+  }
+  return all;
+}
+
+testmount::testmount(const std::string &where, const char *source, const char *type,
+                     unsigned long flags)
+    : at(where), ok(mount(source, where.c_str(), type, flags, "size=1m") == 0) {}
+
+testmount::~testmount() {
+  if (ok) umount2(at.c_str(), MNT_DETACH);
 }

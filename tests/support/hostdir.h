@@ -4,6 +4,7 @@
 // knew of the disk is asked again, so a test sees its change.
 #pragma once
 
+#include <map>
 #include <string>
 
 struct hostdir {
@@ -35,4 +36,18 @@ struct hostvar {
   bool had;
   hostvar(const char *n, const char *value);
   ~hostvar();
+};
+
+// Every entry below a host directory (relative path → its kind, mode,
+// modification time and contents or link target), to compare a tree
+// before and after: any change shows.
+std::map<std::string, std::string> snapshot(const std::string &dir);
+
+// A mount made for a test (a tmpfs of 1 MiB, or a bind mount), undone at
+// the end; ok false where mounting is not allowed.
+struct testmount {
+  std::string at;
+  bool ok;
+  testmount(const std::string &where, const char *source, const char *type, unsigned long flags);
+  ~testmount();
 };
