@@ -56,6 +56,7 @@ struct scriptstate {
 };
 
 scriptstate script;
+std::function<void()> ticks;  // run at every tick (scriptticks)
 
 constexpr auto PROGRAMTIMEOUT = std::chrono::seconds(120);
 
@@ -205,7 +206,11 @@ void feshow() {
   script.shown.assign((const char *)vram, SCREENBYTES);
 }
 
-void fetick() {}
+void fetick() {
+  if (ticks) ticks();
+}
+
+void scriptticks(std::function<void()> each) { ticks = std::move(each); }
 
 void feconsolewrite(const char *text, size_t len) {
   std::lock_guard<std::mutex> held(script.lock);

@@ -29,6 +29,11 @@ const std::string &scriptconsole();  // what the program wrote to standard outpu
 int scriptbeeps();                   // speaker beeps so far
 int scripthandoffs();                // times the terminal was handed to a child
 
+// Runs each at every tick of the program's long services (a copy between
+// its pieces), on the program's side: tests interrupt a copy there. An
+// empty function stops it.
+void scriptticks(std::function<void()> each);
+
 // Screen memory (character and attribute of each cell) as the program
 // showed it before its background work last began; empty before that.
 std::string scriptshown();

@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <set>
 #include <vector>
 
 namespace {
@@ -936,5 +937,93 @@ TEST_F(doscopytest, procfiles) {
     EXPECT_EQ(got, 0u);
     dosclose(in);
     dosdiscard(out);
+  });
+}
+
+namespace {
+
+// What a fatal signal's handler does in the program: the clean-up, then
+// the signal's own end.
+void fatalsignal(int sig) {
+  pcfatalhook();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// The names in a host directory.
+std::set<std::string> namesin(const std::string &dir) {
+  std::set<std::string> names;
+  for (auto &e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename());
+  return names;
+}
+
+// Removes the hidden temporary files left in dir; returns how many.
+int dropleftovers(const std::string &dir) {
+  int n = 0;
+  for (const std::string &name : namesin(dir))
+    if (name.rfind(".zolt-", 0) == 0) n += std::filesystem::remove(dir + "/" + name);
+  return n;
+}
+
+}  // namespace
+
+// A copy, an overwrite and a move to another host file system ended by a
+// signal at one point or another of their data: the old files stay as they
+// were and nothing partial is left under any name; where files are written
+// unnamed, nothing at all is left. A hidden temporary name (where the host
+// refuses unnamed files) goes with the fatal-signal clean-up, and only
+// KILL, which no clean-up sees, leaves it.
+TEST_F(doscopytest, signalsleavenothingpartial) {
+  std::string big(8 << 20, 0);
+  for (size_t i = 0; i < big.size(); i += 4096) big[i] = (char)(i / 4096);
+  c.file("big.dat", big);
+  c.file("old.dat", "old");
+  inchild([&] {
+    const struct {
+      const char *what, *to;
+      bool move;
+    } ops[] = {{"a new copy", "NEW.DAT", false},
+               {"an overwrite", "OLD.DAT", false},
+               {"a move to another file system", "MNT\\BIG.DAT", true}};
+    auto here = namesin(c.path), there = namesin(c / "mnt");
+    for (bool unnamed : {true, false})
+      for (auto &op : ops)
+        for (int sig : {SIGKILL, SIGTERM, SIGHUP, SIGINT})
+          for (int point : {1, 2}) {
+            if (op.move && !othermounted) continue;
+            std::string why = std::string(op.what) + " " + strsignal(sig) + " at " +
+                              std::to_string(point) + (unnamed ? "" : ", hidden names");
+            fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+              hostunnamed = unnamed;
+              if (sig != SIGKILL) signal(sig, fatalsignal);
+              int ticks = 0;
+              scriptticks([&] {
+                if (++ticks == point) raise(sig);
+              });
+              int in, out;
+              unsigned got, put;
+              char buf[COPYBUF];
+              if (op.move) {
+                dosrename("BIG.DAT", op.to);
+              } else if (dosopen("BIG.DAT", 0, &in) == 0 && doscreate(op.to, 0, &out) == 0) {
+                while (doscopy(in, out, 1u << 30, buf, sizeof buf, &got, &put) == 0 && got > 0) {
+                }
+                dosclose(out);
+              }
+              _exit(3);  // not ended by the signal
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << why;
+            int left = dropleftovers(c.path) + dropleftovers(c / "mnt");
+            EXPECT_LE(left, !unnamed && sig == SIGKILL ? 1 : 0) << why;
+            auto nowhere = namesin(c.path), nowthere = namesin(c / "mnt");
+            EXPECT_EQ(nowhere, here) << why;
+            EXPECT_EQ(nowthere, there) << why;
+            EXPECT_EQ(c.read("old.dat"), "old") << why;
+            EXPECT_EQ(c.read("big.dat").size(), big.size()) << why;
+          }
   });
 }
