@@ -240,10 +240,24 @@ const keyrow keytable[] = {
     {KEYRIGHT, ALWAYS, activatefiles},
 };
 
-void dispatch(int code) {
+// Whether a row's command acts on the entry under the file cursor.
+bool oncurrent(const keyrow &row) {
+  if (!filepaneactive) return false;
+  switch (row.when) {
+  case FILE: return true;
+  case FILEORTAG: return !tagmode;
+  default: return !tagmode && (row.code == 'R' || row.code == 'P');
+  }
+}
+
+// Runs the command of the first row of code whose condition holds. gone:
+// the entry that was under the file cursor when the key was pressed was
+// found gone as the list was read before the command, so a command on
+// that entry does nothing (another has slid under the cursor).
+void dispatch(int code, bool gone) {
   for (const keyrow &row : keytable) {
     if (row.code != code || !holds(row.when)) continue;
-    row.command();
+    if (!(gone && oncurrent(row))) row.command();
     return;
   }
 }
@@ -305,8 +319,9 @@ void mainloop() {
     msgbox(1, nullptr, nullptr);
     int code = getkey();
     if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
-    if (!movekey(code)) filecomplete();
-    dispatch(code);
+    int under = current();  // followed while entries found gone drop out; -1 if it does
+    if (!movekey(code)) filecomplete(&under);
+    dispatch(code, under < 0);
     tagmodestep();
   }
 }
