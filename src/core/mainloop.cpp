@@ -84,11 +84,14 @@ bool activepane(paneinfo **pane, painter *paint) {
   return *paint != nullptr;
 }
 
-// Runs one pane movement on the active pane.
-template <void (*move)(paneinfo *, painter)> void onpane() {
+// Runs one pane movement on the active pane; whole: one that goes by the
+// whole tree (End, PgDn), before which a scan under way is finished.
+template <void (*move)(paneinfo *, painter), bool whole = false> void onpane() {
   paneinfo *pane;
   painter paint;
-  if (activepane(&pane, &paint)) move(pane, paint);
+  if (!activepane(&pane, &paint)) return;
+  if (whole && pane == &treepane) treecomplete();
+  move(pane, paint);
 }
 
 void enterfile() { execentry(filepane.top + filepane.cursor); }
@@ -96,7 +99,12 @@ void editkey() { runutility(3); }
 void viewkey() { runutility(4); }
 void commandkey() { doscommand(); }
 void entertreeline() { changedir(dirtree[treepane.top + treepane.cursor]->path); }
-void showcurdir() { markcurdir(1); }
+// The current directory's node may lie beyond what a scan under way has
+// reached so far.
+void showcurdir() {
+  if (curnode == NOCURNODE) treecomplete();
+  markcurdir(1);
+}
 void toroot() { changedir("\\"); }
 void askpath() { newpath(nullptr, 1); }
 void sortask() { sortfiles(1); }
@@ -233,9 +241,9 @@ const keyrow keytable[] = {
     {KEYUP, PANE, onpane<paneup>},
     {KEYDOWN, PANE, onpane<panedown>},
     {KEYPGUP, PANE, onpane<panepageup>},
-    {KEYPGDN, PANE, onpane<panepagedown>},
+    {KEYPGDN, PANE, onpane<panepagedown, true>},
     {KEYHOME, PANE, onpane<panehome>},
-    {KEYEND, PANE, onpane<paneend>},
+    {KEYEND, PANE, onpane<paneend, true>},
     {KEYLEFT, ALWAYS, activatetree},
     {KEYRIGHT, ALWAYS, activatefiles},
 };

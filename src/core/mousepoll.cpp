@@ -50,6 +50,7 @@ void edgerow(paneinfo *pane, painter paint, int row, int buttons) {
       panehome(pane, paint);
     }
   } else if (row == BOTTOMROW) {
+    if (buttons != LEFT && pane == &treepane) treecomplete();  // a page down or the end
     if (buttons == LEFT) panedown(pane, paint);
     if (buttons == RIGHT) panepagedown(pane, paint);
     if (buttons == BOTH) {

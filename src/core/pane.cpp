@@ -217,8 +217,10 @@ void repaintfile(int index) {
 }
 
 // Makes the tree pane active: its markers and the double line of row 4.
-// Called by the main loop (Tab) and the mouse handling.
+// From now on a scan under way leaves the pane's cursor where it is.
+// Called by the main loop (Left) and the mouse handling.
 void activatetree() {
+  treeheld = 1;
   treepaneactive = 1;
   filepaneactive = 0;
   blankcolumn(filepane.left);
