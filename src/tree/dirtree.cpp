@@ -424,7 +424,7 @@ static void treefindcur() {
 
 // Ends a scan: the display lines and the cache file, which joins the file
 // list when it lies in the current directory (the list was read first).
-// The tree pane's cursor stays on its node.
+// Neither pane's cursor changes the node or entry it is on.
 static void treescandone() {
   treescanstop();
   const dirinfo *under = dirtree[treepane.top + treepane.cursor];
@@ -434,7 +434,11 @@ static void treescandone() {
   treekeepunder(under);
   treeshowgrowth(treepane.last);
   char name[13];
-  if (treecachename83(name) == 0) refreshfile(name, -1, 1);
+  if (treecachename83(name) != 0) return;
+  const fileinfo *current =
+      filelist.count > 0 ? filelist.entry[filepane.top + filepane.cursor] : nullptr;
+  refreshfile(name, -1, 1);
+  filefollow(current);
 }
 
 int treescanslice() {

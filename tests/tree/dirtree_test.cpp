@@ -423,4 +423,36 @@ TEST(treescan, keysthatneedthewholetreefinishthescan) {
   }
 }
 
+// The scan's end writes the tree cache file into the directory listed (the
+// program's own): its entry is sorted in above the file cursor, and the
+// entry under the cursor stays under it, whether the scan ends while the
+// program waits or before a copy of that entry.
+TEST(treescan, cachefileaddedattheendkeepsthefilecursor) {
+  for (bool copy : {false, true}) {
+    zoltrun z;
+    z.env.push_back("ZOLTDIR=" + z.c.path);
+    z.c.file("zolt.cnf", zoltconfig());
+    for (int i = 0; i < 100; i++) z.c.dir("d" + std::to_string(100 + i));
+    for (int i = 1; i <= 5; i++) z.c.file("zz" + std::to_string(i), "z");
+    z.midwork = true;
+    z.start();
+    treekeys({KEYEND, KEYEND});
+    auto under = [] { return std::string(filelist.entry[filepane.top + filepane.cursor]->name); };
+    ASSERT_EQ(under(), "ZZ5");
+    ASSERT_LT(treepane.last, 100);  // the scan is under way
+    if (copy) {
+      scriptkey('C');
+      typedest("\\D100");
+    }
+    scriptmidwork(false);
+    ASSERT_TRUE(z.c.exists("zoltdirc.zlt")) << copy;
+    EXPECT_EQ(filelist.count, 107) << copy;
+    EXPECT_EQ(under(), "ZZ5") << copy;
+    EXPECT_EQ(screentext(PANETOP + filepane.cursor, 36, 8), "ZZ5     ") << copy << screendump();
+    EXPECT_EQ(z.c.exists("d100/zz5"), copy) << copy;
+    EXPECT_FALSE(z.c.exists("d100/zz4")) << copy;
+    scriptstop();
+  }
+}
+
 }  // namespace
