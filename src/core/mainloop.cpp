@@ -84,11 +84,14 @@ bool activepane(paneinfo **pane, painter *paint) {
   return *paint != nullptr;
 }
 
-// Runs one pane movement on the active pane.
-template <void (*move)(paneinfo *, painter)> void onpane() {
+// Runs one pane movement on the active pane; whole: one that goes by the
+// whole tree (End, PgDn), before which a scan under way is finished.
+template <void (*move)(paneinfo *, painter), bool whole = false> void onpane() {
   paneinfo *pane;
   painter paint;
-  if (activepane(&pane, &paint)) move(pane, paint);
+  if (!activepane(&pane, &paint)) return;
+  if (whole && pane == &treepane) treecomplete();
+  move(pane, paint);
 }
 
 void enterfile() { execentry(filepane.top + filepane.cursor); }
@@ -96,7 +99,12 @@ void editkey() { runutility(3); }
 void viewkey() { runutility(4); }
 void commandkey() { doscommand(); }
 void entertreeline() { changedir(dirtree[treepane.top + treepane.cursor]->path); }
-void showcurdir() { markcurdir(1); }
+// The current directory's node may lie beyond what a scan under way has
+// reached so far.
+void showcurdir() {
+  if (curnode == NOCURNODE) treecomplete();
+  markcurdir(1);
+}
 void toroot() { changedir("\\"); }
 void askpath() { newpath(nullptr, 1); }
 void sortask() { sortfiles(1); }
@@ -233,17 +241,31 @@ const keyrow keytable[] = {
     {KEYUP, PANE, onpane<paneup>},
     {KEYDOWN, PANE, onpane<panedown>},
     {KEYPGUP, PANE, onpane<panepageup>},
-    {KEYPGDN, PANE, onpane<panepagedown>},
+    {KEYPGDN, PANE, onpane<panepagedown, true>},
     {KEYHOME, PANE, onpane<panehome>},
-    {KEYEND, PANE, onpane<paneend>},
+    {KEYEND, PANE, onpane<paneend, true>},
     {KEYLEFT, ALWAYS, activatetree},
     {KEYRIGHT, ALWAYS, activatefiles},
 };
 
-void dispatch(int code) {
+// Whether a row's command acts on the entry under the file cursor.
+bool oncurrent(const keyrow &row) {
+  if (!filepaneactive) return false;
+  switch (row.when) {
+  case FILE: return true;
+  case FILEORTAG: return !tagmode;
+  default: return !tagmode && (row.code == 'R' || row.code == 'P');
+  }
+}
+
+// Runs the command of the first row of code whose condition holds. gone:
+// the entry that was under the file cursor when the key was pressed was
+// found gone as the list was read before the command, so a command on
+// that entry does nothing (another has slid under the cursor).
+void dispatch(int code, bool gone) {
   for (const keyrow &row : keytable) {
     if (row.code != code || !holds(row.when)) continue;
-    row.command();
+    if (!(gone && oncurrent(row))) row.command();
     return;
   }
 }
@@ -305,8 +327,9 @@ void mainloop() {
     msgbox(1, nullptr, nullptr);
     int code = getkey();
     if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
-    if (!movekey(code)) filecomplete();
-    dispatch(code);
+    int under = current();  // followed while entries found gone drop out; -1 if it does
+    if (!movekey(code)) filecomplete(&under);
+    dispatch(code, under < 0);
     tagmodestep();
   }
 }

@@ -50,6 +50,7 @@ void edgerow(paneinfo *pane, painter paint, int row, int buttons) {
       panehome(pane, paint);
     }
   } else if (row == BOTTOMROW) {
+    if (buttons != LEFT && pane == &treepane) treecomplete();  // a page down or the end
     if (buttons == LEFT) panedown(pane, paint);
     if (buttons == RIGHT) panepagedown(pane, paint);
     if (buttons == BOTH) {
@@ -126,6 +127,19 @@ void filearea(const mousestatus &m) {
   }
 }
 
+// Reads the list whole before a click's command. The entry the pointer is
+// on is followed while entries found gone drop out, and *m is moved to the
+// row it is on now; false when that entry itself was gone.
+bool readforclick(mousestatus *m) {
+  int index = filepane.top + m->row - FIRSTROW;
+  bool onentry = m->col > SEPARATOR && m->row >= FIRSTROW && m->row <= LASTROW &&
+                 index <= filepane.last && filelist.count > 0;
+  filecomplete(onentry ? &index : nullptr);
+  if (!onentry) return true;
+  m->row = FIRSTROW + index - filepane.top;
+  return index >= 0;
+}
+
 }  // namespace
 
 void mousetoggle() {
@@ -141,15 +155,17 @@ void mousetoggle() {
 // summary up to date, so a drag shows its count as it goes.
 void mousepoll() {
   mousestate(&mousebuttons, &mousecol, &mouserow);
-  const mousestatus m = {mousebuttons, mouserow, mousecol};
-  if (m.buttons == previous.buttons && m.row == previous.row && m.col == previous.col) return;
-  mainidle = 0;                   // a command may follow: no background work under it
-  if (m.buttons) filecomplete();  // ... and it may use any entry
+  const mousestatus seen = {mousebuttons, mouserow, mousecol};
+  if (seen.buttons == previous.buttons && seen.row == previous.row && seen.col == previous.col)
+    return;
+  previous = seen;
+  mainidle = 0;  // a command may follow: no background work under it
   if (pointerhidden) mousetoggle();
+  mousestatus m = seen;
+  if (m.buttons && !readforclick(&m)) return;  // ... and it may use any entry
   if (m.row == 0 && m.buttons != 0 && onpathheader(m.col)) hidden([] { newpath(nullptr, 0); });
   if (m.row >= TOPROW && m.col < SEPARATOR) treearea(m);
   if (m.row >= TOPROW && m.col > SEPARATOR) filearea(m);
-  previous = m;
 }
 
 void mousepollreset() { previous = {}; }

@@ -25,6 +25,7 @@ painter treepainter = nullptr;  // the tree pane's painter; null until the tree 
 static int64_t disktotal;       // bytes of the current disk, as last asked
 static int64_t diskfree;        // free bytes of the current disk, as last asked
 static int64_t diskused;        // disktotal - diskfree
+static unsigned panechanges;    // entries a painter dropped so far (panechanged)
 
 // Blanks one marker column over the pane rows.
 static void blankcolumn(int col) {
@@ -58,16 +59,35 @@ void panemoveto(paneinfo *pane, int row) {
   if (filepaneactive) showheader(0);
 }
 
+void panechanged() { panechanges++; }
+
+// Draws the markers of the active pane anew where its cursor now is.
+static void panemarkers(paneinfo *pane) {
+  if (pane == &filepane ? !filepaneactive : !treepaneactive) return;
+  pane->marker = 0xFF;
+  panemoveto(pane, pane->cursor);
+}
+
+// After a painter dropped entries (panechanged since changes): the whole
+// pane as it now is.
+static void panesettle(paneinfo *pane, painter paint, unsigned changes) {
+  if (changes == panechanges) return;
+  paneredraw(pane, paint);
+  panemarkers(pane);
+}
+
 // Moves one line down, scrolling when the cursor is on the last pane row.
 // Called by the main loop (Down) and the mouse handling.
 void panedown(paneinfo *pane, painter paint) {
   if (pane->cursor < PANEROWS - 1 && pane->cursor < pane->last) {
     panemoveto(pane, pane->cursor + 1);
   } else if (pane->bottom < pane->last) {
-    scrollpane(pane, 0);
+    unsigned changes = panechanges;
+    pane->top++;  // the indexes are whole before the painter runs
     pane->bottom++;
+    scrollpane(pane, 0);
     paint(pane->bottom, PANEBOTTOM);
-    pane->top++;
+    panesettle(pane, paint, changes);
     showheader(0);
   }
 }
@@ -78,10 +98,12 @@ void paneup(paneinfo *pane, painter paint) {
   if (pane->cursor > 0) {
     panemoveto(pane, pane->cursor - 1);
   } else if (pane->top > 0) {
-    pane->top--;
+    unsigned changes = panechanges;
+    pane->top--;  // the indexes are whole before the painter runs
+    pane->bottom--;
     scrollpane(pane, 1);
     paint(pane->top, PANETOP);
-    pane->bottom--;
+    panesettle(pane, paint, changes);
     showheader(0);
   }
 }
@@ -149,12 +171,18 @@ void paneend(paneinfo *pane, painter paint) {
 }
 
 // Paints the visible entries from the top index on and blanks the text
-// columns below the last entry. Called by the engine, the refresh and the
-// list loaders.
+// columns below the last entry; when the painter dropped entries meanwhile,
+// paints again from the top the list now gives, and moves the markers to
+// the cursor's row. Called by the engine, the refresh and the list loaders.
 void paneredraw(paneinfo *pane, painter paint) {
-  int index = pane->top;
-  for (int row = PANETOP; row <= PANEBOTTOM && index <= pane->last; row++, index++)
-    paint(index, row);
+  unsigned changes = panechanges, before;
+  do {
+    before = panechanges;
+    int index = pane->top;
+    for (int row = PANETOP; row <= PANEBOTTOM && index <= pane->last; row++, index++)
+      paint(index, row);
+  } while (before != panechanges);
+  if (changes != panechanges) panemarkers(pane);
   if (pane->last < PANEROWS - 1)
     scrollbox(0, 0, PANETOP + pane->last + 1, PANEBOTTOM, pane->left + 1, pane->right - 1,
               settings.normal);
@@ -168,7 +196,7 @@ void paintfile(int index, int row) {
     int bit, col;
     const char *letter;
   } letters[] = {{0x20, 57, "a"}, {0x02, 58, "h"}, {0x01, 59, "r"}, {0x04, 60, "s"}};
-  fillentry(index);
+  if (fillentry(index) != 0) return;  // gone and dropped: the engine paints the pane again
   const fileinfo *f = filelist.entry[index];
   char line[ENTRYLINE + 1];
   fmtentry(f, line);
@@ -189,8 +217,10 @@ void repaintfile(int index) {
 }
 
 // Makes the tree pane active: its markers and the double line of row 4.
-// Called by the main loop (Tab) and the mouse handling.
+// From now on a scan under way leaves the pane's cursor where it is.
+// Called by the main loop (Left) and the mouse handling.
 void activatetree() {
+  treeheld = 1;
   treepaneactive = 1;
   filepaneactive = 0;
   blankcolumn(filepane.left);
@@ -223,10 +253,11 @@ void showheader(int counts) {
     winputs(mainwindow, 2, 70, filesread() ? text : "        ", settings.normal);
   }
   int64_t size = 0;
-  if (filelist.count > 0) {
-    fillentry(filepane.top + filepane.cursor);
-    size = filelist.entry[filepane.top + filepane.cursor]->size;
+  unsigned changes = panechanges;
+  while (filelist.count > 0 && fillentry(filepane.top + filepane.cursor) != 0) {
   }
+  if (filelist.count > 0) size = filelist.entry[filepane.top + filepane.cursor]->size;
+  panesettle(&filepane, paintfile, changes);
   fmtfigure(text, 7, size);
   winputs(mainwindow, 3, 71, text, settings.normal);
   showhostname(counts);

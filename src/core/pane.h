@@ -37,6 +37,13 @@ void panehome(paneinfo *pane, painter paint);
 void paneend(paneinfo *pane, painter paint);
 void paneredraw(paneinfo *pane, painter paint);
 
+// Tells the pane engine that a painter found its entry gone and the list
+// dropped it: the pane's indexes changed while it was being drawn, so the
+// operation under way draws the pane again as it now is, with its markers.
+// Called by the file list (an entry whose file vanished before it was read
+// whole).
+void panechanged();
+
 void paintfile(int index, int row);
 void repaintfile(int index);
 void activatetree();

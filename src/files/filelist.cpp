@@ -100,6 +100,8 @@ static std::unordered_map<std::string, int> walkindex;
 // at a time, while the program waits.
 static int fillnext;
 static bool fillpending;
+static bool fillgone;           // entries found gone were dropped since the pane was drawn
+static int *filltrack;          // an index filecomplete keeps on its entry, or null
 constexpr int FILLSLICE = 512;  // entries read whole in one slice
 
 // The entry count, right-aligned in four columns at row 1, column 74.
@@ -157,6 +159,14 @@ static int readentries() {
   return n;
 }
 
+// The file pane of a list without entries: its note and the header.
+static void filenone() {
+  panenote(" ** No files ** ");
+  showpath(0, 79);
+  showhostname(1);
+  filepane.last = 0;
+}
+
 // Reloads the list from the current directory with curmask, sorts it and
 // redraws the file pane and its figures; every tag is lost. Called at
 // start-up, after a change of directory, drive, path or mask, after the
@@ -164,26 +174,23 @@ static int readentries() {
 void loadfiles() {
   freefiles();
   fillnext = 0;
-  fillpending = false;
+  fillpending = fillgone = false;
   filepane.marker = 0xFF;
   clearfilepane();
   showpath(0, 79);
   showhostdir();
   panenote("Loading files...");
   int n = readentries();
-  if (n == 0) {
-    panenote(" ** No files ** ");
-    showpath(0, 79);
-    showhostname(1);
-    filepane.last = 0;
+  filelist.count = n;
+  filepane.last = n > 0 ? n - 1 : 0;
+  filepane.bottom = std::min(filepane.last, 18);
+  fillpending = n > 0;
+  if (n > 0 && settings.sortkey != 'N' && settings.sortkey != 'E' && settings.sortkey != 'T')
+    filecomplete();  // the order needs what is not read yet (entries gone meanwhile drop out)
+  if (filelist.count == 0) {
+    filenone();
     return;
   }
-  filelist.count = n;
-  fillpending = true;
-  if (settings.sortkey != 'N' && settings.sortkey != 'E' && settings.sortkey != 'T')
-    filecomplete();  // the order needs what is not read yet
-  filepane.last = n - 1;
-  filepane.bottom = n - 1 < 18 ? n - 1 : 18;
   sortfiles(0);
   filepane.cursor = 0;
   showheader(1);
@@ -365,16 +372,65 @@ void filewalkend() {
   if (repaint) filerepaint();
 }
 
-void fillentry(int index) {
+// Puts the file pane's window where the entry at index is on the cursor's
+// row, or as near to it as the list's length lets the window go, and sets
+// the pane's indexes for the list's present length.
+static void filepanefollow(int index) {
+  int last = filelist.count > 0 ? filelist.count - 1 : 0;
+  int top = std::clamp(index - filepane.cursor, 0, std::max(last - (PANEROWS - 1), 0));
+  filepane.last = last;
+  filepane.top = top;
+  filepane.bottom = std::min(top + PANEROWS - 1, last);
+  int row = filelist.count > 0 ? index - top : 0;
+  if (row != filepane.cursor) {
+    filepane.cursor = (int8_t)row;
+    filepane.marker = 0xFF;
+  }
+}
+
+// Drops the entry at index, whose file was gone when it was to be read
+// whole, as if it had never been listed: the count shown without it, the
+// entry under the cursor kept under it, the fill and a tracked index
+// still on their entries. In a walk it leaves a hole as dropentry does.
+static void filegone(int index) {
+  if (walking) {
+    if (filltrack && *filltrack == index) *filltrack = -1;
+    dropentry(index);
+    return;
+  }
+  int current = filepane.top + filepane.cursor;
+  fileinfo *f = filelist.entry[index];
+  filelist.totalbytes -= f->size;
+  if (f->tagged) {
+    filelist.taggedbytes -= f->size;
+    filelist.taggedcount--;
+  }
+  delete f;
+  filelist.count--;
+  memmove(&filelist.entry[index], &filelist.entry[index + 1],
+          (filelist.count - index) * sizeof filelist.entry[0]);
+  filelist.entry[filelist.count] = nullptr;
+  if (index < fillnext) fillnext--;
+  if (filltrack && *filltrack >= index) *filltrack = *filltrack == index ? -1 : *filltrack - 1;
+  filepanefollow(index < current ? current - 1 : std::min(current, filelist.count - 1));
+  showcount();
+  fillgone = true;
+  panechanged();
+}
+
+int fillentry(int index) {
   fileinfo *f = index >= 0 && index < filelist.count ? filelist.entry[index] : nullptr;
-  if (!f || !f->unread) return;
-  f->unread = 0;
+  if (!f || !f->unread) return 0;
   findrecord rec;
-  if (findfirst(f->name, 0xFF, &rec) != 0) return;  // gone meanwhile: shown as listed
+  if (findfirst(f->name, 0xFF, &rec) != 0) {
+    filegone(index);
+    return 1;
+  }
   uint8_t tagged = f->tagged;
   makeentry(&rec, index, 0);
   f->tagged = tagged;
   if (tagged) filelist.taggedbytes += f->size;
+  return 0;
 }
 
 int entrygone(int index) {
@@ -405,19 +461,57 @@ int entrygone(int index) {
 
 bool filesread() { return !fillpending; }
 
+// Draws the file pane again after the read dropped entries it did not
+// draw itself: the lines, the markers and the current entry's figures.
+static void fileshowgone() {
+  if (!fillgone) return;
+  fillgone = false;
+  if (filelist.count == 0) {
+    scrollbox(0, 0, 5, 23, 35, 78, settings.normal);
+    filenone();
+  } else {
+    paneredraw(&filepane, paintfile);
+    if (filepaneactive) {
+      filepane.marker = 0xFF;
+      panemoveto(&filepane, filepane.cursor);
+    }
+  }
+  showheader(0);
+}
+
 int filefillslice() {
   if (!fillpending) return 0;
-  for (int done = 0; fillnext < filelist.count && done < FILLSLICE; fillnext++, done++)
-    fillentry(fillnext);
-  if (fillnext < filelist.count) return 1;
+  for (int done = 0; fillnext < filelist.count && done < FILLSLICE; done++)
+    if (fillentry(fillnext) == 0) fillnext++;  // a dropped entry's place holds the next one
+  if (fillnext < filelist.count) {
+    fileshowgone();
+    return 1;
+  }
   fillpending = false;
   showtotal();
+  fileshowgone();
   return 0;
 }
 
-void filecomplete() {
+void filecomplete(int *keep) {
+  filltrack = keep;
   while (filefillslice()) {
   }
+  filltrack = nullptr;
+}
+
+void filefollow(const fileinfo *f) {
+  if (!f) return;
+  int index = 0;
+  while (index < filelist.count && filelist.entry[index] != f) index++;
+  if (index == filelist.count || index == filepane.top + filepane.cursor) return;
+  filepanefollow(index);
+  paneredraw(&filepane, paintfile);
+  if (filepaneactive) {
+    filepane.marker = 0xFF;
+    panemoveto(&filepane, filepane.cursor);
+  }
+  showheader(0);
 }
 
 // Releases every entry and empties the list. Called by loadfiles.
@@ -524,6 +618,9 @@ const char *extof(const char *name) {
 // Empties the list and releases its entries; used before test scenarios.
 void filelistreset() {
   freefiles();
+  fillnext = 0;
+  fillpending = fillgone = false;
+  filltrack = nullptr;
   filelist.totalbytes = 0;
   filelist.taggedcount = 0;
   filelist.taggedbytes = 0;

@@ -76,8 +76,12 @@ int fileroom(int index);
 int entrygone(int index);
 
 // Reads the rest of an entry listed by its name first (its attributes,
-// size, date), once. Called before an entry is drawn or used.
-void fillentry(int index);
+// size, date), once. Returns 0, or 1 when its file was gone by then: the
+// entry is dropped as if it had never been listed (the entries after it
+// move up, the figures and the count shown leave it out, the entry under
+// the file cursor stays under it), and the file pane is to be drawn again
+// (panechanged). Called before an entry is drawn or used.
+int fillentry(int index);
 
 // Reads the rest of a few entries listed by name first; 1 while more
 // remain. When the last is read the header shows the directory's bytes.
@@ -85,7 +89,15 @@ void fillentry(int index);
 int filefillslice();
 
 // Reads the rest of every entry: before a command, which may use any.
-void filecomplete();
+// keep, when given, is an index that follows its entry while entries
+// found gone are dropped, and becomes -1 when that entry itself is.
+void filecomplete(int *keep = nullptr);
+
+// Puts entry f, which an entry added and sorted in has moved, back under
+// the file cursor (the window follows it), when it is still listed. For
+// work done while the user waits, which must not change the entry a
+// command would act on.
+void filefollow(const fileinfo *f);
 
 // True when every entry is read whole (the directory's bytes are known).
 bool filesread();

@@ -38,6 +38,8 @@ struct scriptstate {
   bool waiting = false;            // the program waits for input
   bool done = true;                // the program has ended
   bool stop = false;               // the test asks the program to end
+  bool midwork = false;            // control comes back between slices of background work
+  bool between = false;            // the program waits between two such slices
   int exitcode = -1;
   std::string console;
   int beeps = 0;
@@ -111,10 +113,12 @@ void runprogram(std::function<int()> program) {
 
 }  // namespace
 
-void scriptrun(std::function<int()> program) {
+void scriptrun(std::function<int()> program, bool midwork) {
   scriptstop();
   {
     std::lock_guard<std::mutex> held(script.lock);
+    script.midwork = midwork;
+    script.between = false;
     script.events.clear();
     script.waiting = false;
     script.done = false;
@@ -144,6 +148,15 @@ bool scriptmouse(int buttons, int col, int row) {
 }
 
 bool scriptlock(int bit) { return feed({scriptevent::LOCK, bit, false, 0, 0, 0}); }
+
+void scriptmidwork(bool on) {
+  std::unique_lock<std::mutex> held(script.lock);
+  script.midwork = on;
+  if (on || script.done || !script.between) return;
+  script.waiting = false;  // a program between slices goes on, and is awaited at its next wait
+  script.changed.notify_all();
+  awaitprogram(held);
+}
 
 void scriptstop() {
   {
@@ -180,6 +193,20 @@ void fepump() {
   deliver();
 }
 
+// Hands control to the test until it feeds an event or, between slices of
+// background work (midwork), turns that mode off; the caller holds the lock.
+static void handover(std::unique_lock<std::mutex> &held, bool midwork) {
+  script.waiting = true;
+  script.between = midwork;
+  script.changed.notify_all();
+  script.changed.wait(held, [midwork] {
+    return !script.events.empty() || script.stop || (midwork && !script.midwork);
+  });
+  script.waiting = script.between = false;
+  if (script.stop) throw programend{-1};
+  deliver();
+}
+
 void fewait() {
   std::unique_lock<std::mutex> held(script.lock);
   if (script.done) return;  // called by a test directly, not by a running program
@@ -187,18 +214,16 @@ void fewait() {
   deliver();
   if (script.stop) throw programend{-1};
   if (pcinputgen != before || !script.events.empty()) return;
-  script.waiting = true;
-  script.changed.notify_all();
-  script.changed.wait(held, [] { return !script.events.empty() || script.stop; });
-  script.waiting = false;
-  if (script.stop) throw programend{-1};
-  deliver();
+  handover(held, false);
 }
 
 void fepause() {
-  std::lock_guard<std::mutex> held(script.lock);
+  std::unique_lock<std::mutex> held(script.lock);
   if (script.stop && !script.done) throw programend{-1};
+  unsigned long before = pcinputgen;
   deliver();
+  if (!script.midwork || pcinputgen != before || !script.events.empty()) return;
+  handover(held, true);
 }
 
 void feshow() {

@@ -8,9 +8,18 @@
 #include <string>
 
 // Ends a program still running, then starts program on its own thread and
-// returns when it first asks for input or ends. The caller has reset the
-// machine (tests/support/script.h does both).
-void scriptrun(std::function<int()> program);
+// returns when it first asks for input or ends; midwork as scriptmidwork
+// sets it. The caller has reset the machine (tests/support/script.h does
+// both).
+void scriptrun(std::function<int()> program, bool midwork = false);
+
+// Off (the default), the program hands control back only when its
+// background work is done, so a test sees that work finished. On, it also
+// hands control back between two slices of that work: the next event fed
+// arrives while work remains, and each feed returns after at most one more
+// slice. Turned off while the program is between slices, the work runs to
+// its end before this returns.
+void scriptmidwork(bool on);
 
 // Feeds one event and returns when the program asks for input again or
 // ends. Return false when the program did not take it (it has ended).

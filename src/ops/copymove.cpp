@@ -453,6 +453,7 @@ void copymovetagged(int copy, const char *dest) {
 }  // namespace
 
 int copymove(int copy) {
+  treecomplete();  // before the entry is taken: the scan's end may add its cache file to the list
   int current = filepane.top + filepane.cursor;
   if (!tagmode && (filelist.count == 0 || filelist.entry[current]->attr & (0x10 | 0x08))) return 1;
   char prompt[64], dest[INBOXMAX + 1];

@@ -18,8 +18,9 @@ void fewait();
 
 // Called between slices of the program's background work while it waits
 // for input: shows the screen (the terminal) and takes the input that has
-// arrived, without sleeping; the scripted front end does not hand control
-// to the test, so a test sees the work done.
+// arrived, without sleeping; the scripted front end hands control to the
+// test here only when the test asked for it (scriptmidwork), else a test
+// sees the work done.
 void fepause();
 
 // Called before the program's background work begins, after it drew what

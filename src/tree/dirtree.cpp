@@ -30,6 +30,7 @@
 static dirinfo *treenull;       // what dirtree points to before the first node: one null
 dirinfo **dirtree = &treenull;  // the nodes; 0 is the root, up to treepane.last, then null
 int curnode = NOCURNODE;        // index of the current directory's node, or NOCURNODE
+int treeheld;                   // 1: a scan leaves the tree pane's cursor and window alone
 static int treeroom;            // nodes the table has room for, one null after the last included
 
 static void treescanstop();
@@ -366,8 +367,19 @@ static int treescanstep() {
   return 0;
 }
 
+// Marks the current directory's node, which the scan has just reached,
+// leaving the pane's cursor and window where the user holds them.
+static void treemarkreached() {
+  treeunmark();
+  dirinfo *node = dirtree[curnode];
+  node->mark = 1;
+  if (curnode >= treepane.top && curnode <= treepane.bottom)
+    drawdirline(curnode, TREETOP + curnode - treepane.top);
+}
+
 // Shows what a slice added: lines that now fill the pane's window, and the
-// current directory's mark once its node is there.
+// current directory's mark once its node is there (with the cursor on it
+// while the user has not had the pane).
 static void treeshowgrowth(int before) {
   int room = treepane.top + TREEROWS - 1;
   if (treepane.bottom < room && treepane.last > treepane.bottom) {
@@ -375,19 +387,57 @@ static void treeshowgrowth(int before) {
     treepane.bottom = std::min(treepane.last, room);
     for (int i = from; i <= treepane.bottom; i++) drawdirline(i, TREETOP + i - treepane.top);
   }
-  if (curnode > before) markcurdir(0);
+  if (curnode <= before) return;
+  if (treeheld)
+    treemarkreached();
+  else
+    markcurdir(0);
 }
 
-// Ends a scan: the display lines and the cache file.
+// The index of node in the table, or NOCURNODE.
+static int treeindexof(const dirinfo *node) {
+  for (int i = 0; i <= treepane.last; i++)
+    if (dirtree[i] == node) return i;
+  return NOCURNODE;
+}
+
+// Puts node, which the final sort may have moved, back under the cursor's
+// row, or as near to it as the tree's length lets the window go.
+static void treekeepunder(const dirinfo *node) {
+  int index = treeindexof(node), last = treepane.last;
+  if (index == NOCURNODE || index == treepane.top + treepane.cursor) return;
+  int top = std::clamp(index - treepane.cursor, 0, std::max(last - (TREEROWS - 1), 0));
+  treepane.top = top;
+  treepane.bottom = std::min(top + TREEROWS - 1, last);
+  paneredraw(&treepane, drawdirline);
+  treepane.marker = 0xFF;
+  treeplacecursor(index - top);
+}
+
+// The current directory's node found again after the table was sorted.
+static void treefindcur() {
+  curnode = NOCURNODE;
+  for (int i = 0; i <= treepane.last; i++)
+    if (!strcmp(dirtree[i]->path, curpath)) curnode = i;
+}
+
 // Ends a scan: the display lines and the cache file, which joins the file
 // list when it lies in the current directory (the list was read first).
+// Neither pane's cursor changes the node or entry it is on.
 static void treescandone() {
   treescanstop();
+  const dirinfo *under = dirtree[treepane.top + treepane.cursor];
   sorttree();  // the order is final; a table that filled up part-way needs its flags again
+  treefindcur();
   treelines();
+  treekeepunder(under);
   treeshowgrowth(treepane.last);
   char name[13];
-  if (treecachename83(name) == 0) refreshfile(name, -1, 1);
+  if (treecachename83(name) != 0) return;
+  const fileinfo *current =
+      filelist.count > 0 ? filelist.entry[filepane.top + filepane.cursor] : nullptr;
+  refreshfile(name, -1, 1);
+  filefollow(current);
 }
 
 int treescanslice() {
@@ -443,6 +493,9 @@ static int treebegin() {
   treescanned.clear();
   memset(scanlevel, 0, sizeof scanlevel);
   treepane.bottom = 0;
+  treepane.cursor = 0;
+  treepane.marker = 0xFF;  // the markers were blanked with the pane
+  treeheld = treepaneactive;
   scanstack.push_back({"\\", 1, {}, 0, false});  // listed by the first slice, after the first frame
   markcurdir(1);
   return 1;
@@ -456,6 +509,7 @@ void loadtree() {
 
 void treereset() {
   treescanstop();
+  treeheld = 0;
   for (int i = 0; i < treeroom; i++) delete dirtree[i];
   if (dirtree != &treenull) free(dirtree);
   dirtree = &treenull;

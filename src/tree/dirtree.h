@@ -47,9 +47,18 @@ int treescanslice();
 
 // Finishes a scan under way before a command that needs the whole tree
 // (find, the cache file, making, renaming or deleting a directory, picking
-// a destination in the tree), with a progress line when it takes long.
+// a destination in the tree, End and PgDn in the tree pane), with a
+// progress line when it takes long. The node under the tree pane's cursor
+// stays under it.
 void treecomplete();
 extern int curnode;  // index of the current directory's node, or NOCURNODE
+
+// 1 once the user has had the tree pane (it was active when the tree
+// began loading, or has been activated since): a scan under way then
+// marks the current directory when it reaches it but leaves the pane's
+// cursor and window where the user put them. 0 while a load may still
+// place the cursor on the current directory, as a finished load shows it.
+extern int treeheld;
 
 // Builds the whole tree of the current drive (from the cache file or by
 // scanning it), and shows it in the tree pane with the current directory

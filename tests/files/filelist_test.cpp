@@ -1,6 +1,8 @@
 // The file list: the entry line, the packed date and time, extensions,
-// loading (the 500-entry limit), refreshing and dropping single entries.
+// loading (the 500-entry limit), refreshing and dropping single entries,
+// and entries whose files are gone before they are read whole.
 #include "config/settings.h"
+#include "console/keys.h"
 #include "console/window.h"
 #include "core/pane.h"
 #include "core/state.h"
@@ -10,6 +12,7 @@
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "support/screentext.h"
+#include "support/zoltrun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -327,4 +330,149 @@ TEST(filelist, entrymemory) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
   for (fileinfo *f : sorted) delete f;
+}
+
+namespace {
+
+// F100 to F139, 10 bytes each, listed by names: the first page is drawn,
+// so read; the rest is not read yet. body runs after the listing.
+void fortyfiles(hostdir &h, std::function<void()> body) {
+  for (int i = 0; i < 40; i++) h.file("F" + std::to_string(100 + i), std::string(10, 'x'));
+  runlist(h.path, [&h, body] {
+    loadfiles();
+    body();
+  });
+  EXPECT_FALSE(scriptrunning());
+}
+
+// Removes files of the list on the host, as another program does while
+// this one waits.
+void vanish(hostdir &h, std::initializer_list<const char *> names) {
+  for (const char *name : names) unlink((h / name).c_str());
+  dosnewturn();
+}
+
+std::string undercursor() { return filelist.entry[filepane.top + filepane.cursor]->name; }
+
+}  // namespace
+
+// An entry found gone as a scroll draws it leaves the list: the entry after
+// it comes in its place under the cursor, and nothing made up is drawn.
+TEST(filelist, entrygonewhenscrolledintoview) {
+  const struct {
+    const char *how;
+    int top, cursor;  // the page drawn before the file goes
+    void (*move)(paneinfo *, painter);
+    int wanttop;
+  } rows[] = {
+      {"Down on the last row", 0, 18, panedown, 1},
+      {"Up on the first row", 20, 0, paneup, 19},
+  };
+  for (const auto &r : rows) {
+    hostdir h;
+    fortyfiles(h, [&h, &r] {
+      filepane.top = r.top;
+      filepane.bottom = r.top + 18;
+      paneredraw(&filepane, paintfile);
+      panemoveto(&filepane, r.cursor);
+      vanish(h, {"F119"});  // between the two pages, not read yet
+      r.move(&filepane, paintfile);
+    });
+    EXPECT_EQ(filelist.count, 39) << r.how;
+    EXPECT_EQ(entryindex("F119"), -1) << r.how;
+    EXPECT_EQ(undercursor(), "F120") << r.how;
+    EXPECT_EQ(filepane.top, r.wanttop) << r.how;
+    EXPECT_EQ(screentext(PANETOP + filepane.cursor, 36, 4), "F120") << r.how << screendump();
+    EXPECT_FALSE(shows("00-00-80")) << r.how << screendump();
+    EXPECT_EQ(screentext(1, 74, 4), "  39") << r.how;
+    filelistreset();
+  }
+}
+
+// Reading every entry before a command drops those whose files are gone,
+// the figures with them; the entry under the cursor stays under it while
+// the list is long enough, and an index handed in follows its entry, or
+// becomes -1 when that entry itself is gone (its neighbour is not it).
+TEST(filelist, completedropsgoneentriesandfollowsthecursor) {
+  const struct {
+    std::initializer_list<const char *> gone;
+    int top, cursor;  // the window set, not drawn: its entries are not read
+    int wantkeep;     // the index handed in, the entry under the cursor
+    const char *wantunder;
+    int wanttop;
+  } rows[] = {
+      {{"F121"}, 20, 5, 24, "F125", 19},          // above the cursor
+      {{"F125"}, 20, 5, -1, "F126", 20},          // under it
+      {{"F130"}, 20, 5, 25, "F125", 20},          // below it
+      {{"F138", "F139"}, 21, 4, 25, "F125", 19},  // the list's end, in the last page
+  };
+  for (const auto &r : rows) {
+    hostdir h;
+    int keep = 0;
+    fortyfiles(h, [&h, &r, &keep] {
+      filepane.top = r.top;
+      filepane.bottom = r.top + 18;
+      filepane.cursor = (int8_t)r.cursor;
+      keep = r.top + r.cursor;
+      vanish(h, r.gone);
+      filecomplete(&keep);
+    });
+    const char *first = *r.gone.begin();
+    EXPECT_EQ(keep, r.wantkeep) << first;
+    EXPECT_EQ(undercursor(), r.wantunder) << first;
+    EXPECT_EQ(filepane.top, r.wanttop) << first;
+    EXPECT_EQ(filepane.bottom, filepane.top + 18) << first;
+    int count = 40 - (int)r.gone.size();
+    EXPECT_EQ(filelist.count, count) << first;
+    EXPECT_EQ(filepane.last, count - 1) << first;
+    EXPECT_EQ(filelist.totalbytes, 10 * count) << first;
+    EXPECT_EQ(screentext(2, 70, 8), "     " + std::to_string(10 * count)) << first;
+    EXPECT_EQ(screentext(PANETOP + filepane.cursor, 36, 4), r.wantunder) << first;
+    filelistreset();
+  }
+}
+
+// The whole program, the list read in the background while keys come:
+// files of the last page go before it is drawn, then files above it before
+// the background read reaches them. None is ever shown; the figures leave
+// them out; the cursor stays on its entry and the page does not move.
+TEST(filelist, filesgonebeforethebackgroundreaddropout) {
+  zoltrun z;
+  z.c.file("zolt.cnf", zoltconfig());
+  for (int i = 0; i < 3000; i++) {
+    char name[16];
+    snprintf(name, sizeof name, "f%04d.dat", i);
+    z.c.file(name, "x");
+  }
+  z.midwork = true;
+  z.start();
+  unlink((z.c / "f2990.dat").c_str());
+  unlink((z.c / "zolt.cnf").c_str());  // the last entry, where End goes
+  scriptkey(KEYEND);
+  scriptkey(KEYEND);
+  ASSERT_FALSE(filesread());
+  EXPECT_EQ(filelist.count, 2999);
+  EXPECT_EQ(undercursor(), "F2999.DAT");
+  EXPECT_EQ(screentext(PANEBOTTOM, 36, 12), "F2999    DAT") << screendump();
+  EXPECT_EQ(screentext(PANEBOTTOM - 9, 36, 12), "F2989    DAT") << screendump();
+  EXPECT_EQ(screentext(PANEBOTTOM - 8, 36, 12), "F2991    DAT");
+  EXPECT_EQ(screentext(1, 74, 4), "2999");
+  EXPECT_FALSE(shows("00-00-80")) << screendump();
+  std::string page;
+  for (int row = PANETOP; row <= PANEBOTTOM; row++) page += screentext(row, 35, 44) + "\n";
+  unlink((z.c / "f2000.dat").c_str());
+  unlink((z.c / "f2500.dat").c_str());
+  scriptmidwork(false);
+  ASSERT_TRUE(filesread());
+  EXPECT_EQ(filelist.count, 2997);
+  EXPECT_EQ(entryindex("F2000.DAT"), -1);
+  EXPECT_EQ(filelist.totalbytes, 2997);
+  EXPECT_EQ(screentext(1, 74, 4), "2997");
+  EXPECT_EQ(screentext(2, 70, 8), "    2997");
+  EXPECT_EQ(undercursor(), "F2999.DAT");
+  std::string now;
+  for (int row = PANETOP; row <= PANEBOTTOM; row++) now += screentext(row, 35, 44) + "\n";
+  EXPECT_EQ(now, page);
+  scriptstop();
+  filelistreset();
 }

@@ -5,5 +5,6 @@
 #include "frontend/scripted.h"
 
 // Ends a program still running, powers the virtual PC on with cfg, starts
-// program and returns when it first asks for input or ends.
-void scriptstart(const pcconfig &cfg, std::function<int()> program);
+// program and returns when it first asks for input or ends (midwork: or
+// pauses between slices of its background work, as scriptmidwork says).
+void scriptstart(const pcconfig &cfg, std::function<int()> program, bool midwork = false);

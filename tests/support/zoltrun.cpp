@@ -30,15 +30,18 @@ pcconfig zoltrun::config() {
 void zoltrun::run(const pcconfig &cfg, const std::string &arg) {
   static std::string argument;
   argument = arg;
-  scriptstart(cfg, [] {
-    freshstate();
-    static char name[] = "zolt";
-    static std::vector<char> a;
-    a.assign(argument.begin(), argument.end());
-    a.push_back(0);
-    char *argv[] = {name, a.data(), nullptr};
-    return zoltmain(argument.empty() ? 1 : 2, argv);
-  });
+  scriptstart(
+      cfg,
+      [] {
+        freshstate();
+        static char name[] = "zolt";
+        static std::vector<char> a;
+        a.assign(argument.begin(), argument.end());
+        a.push_back(0);
+        char *argv[] = {name, a.data(), nullptr};
+        return zoltmain(argument.empty() ? 1 : 2, argv);
+      },
+      midwork);
 }
 
 void zoltrun::start(const char *arg) { run(config(), arg ? arg : ""); }
@@ -50,10 +53,13 @@ void zoltrun::starthost(const char *arg) {
 }
 
 void zoltrun::startinstall() {
-  scriptstart(config(), [] {
-    freshstate();
-    return zinstallmain();
-  });
+  scriptstart(
+      config(),
+      [] {
+        freshstate();
+        return zinstallmain();
+      },
+      midwork);
 }
 
 void cursorto(const char *name) {

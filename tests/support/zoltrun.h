@@ -18,6 +18,7 @@ struct zoltrun {
   std::string startdir;  // host directory started in; "" = the root of C:
   std::string drives;    // ZOLT_DRIVES
   bool mouse = true;
+  bool midwork = false;  // the test gets control back between slices of background work
 
   // Starts zolt with the given DOS argument (or none).
   void start(const char *arg = nullptr);

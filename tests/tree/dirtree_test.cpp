@@ -1,21 +1,26 @@
 // The directory tree: ordering, sibling flags and lines, drawing, marking
-// and scrolling, removal, and scans of fixture drives.
+// and scrolling, removal, and scans of fixture drives, also while the user
+// works in the panes.
 #include "tree/dirtree.h"
 
 #include "config/settings.h"
+#include "console/keys.h"
 #include "console/video.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/dosfile.h"
 #include "dos/dospath.h"
 #include "dos/pcboot.h"
+#include "files/filelist.h"
 #include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "support/screentext.h"
+#include "support/zoltrun.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -278,6 +283,176 @@ TEST(dirtreescan, DirectoryThatCannotBeEnteredIsLeftOut) {
   EXPECT_STREQ(dirtree[1]->path, "\\HERE");
   EXPECT_STREQ(dirtree[2]->path, "\\HERE\\BELOW");
   treereset();
+}
+
+// A drive whose scan takes many slices: \A1, \A2 and \A3 (all empty),
+// \B000 to \B299, and last \ZZLAST (node 304, not empty), where zolt
+// starts; the test gets control back between slices.
+constexpr int LONGLAST = 304;  // the last node's index, \ZZLAST's
+
+void longtree(zoltrun &z) {
+  z.c.file("zolt.cnf", zoltconfig());
+  for (const char *name : {"a1", "a2", "a3"}) z.c.dir(name);
+  for (int i = 0; i < 300; i++) {
+    char name[8];
+    snprintf(name, sizeof name, "b%03d", i);
+    z.c.dir(name);
+  }
+  z.c.file("zzlast/keep.txt", "k");
+  z.midwork = true;
+  z.start("\\ZZLAST");
+}
+
+const char *treecursorpath() { return dirtree[treepane.top + treepane.cursor]->path; }
+
+void treekeys(std::initializer_list<int> keys) {
+  for (int key : keys) scriptkey(key);
+}
+
+// A command on the tree pane's cursor acts on the node the user put it on,
+// although the scan that the command finishes first reaches the current
+// directory meanwhile; the find goes back to it afterwards, and the copy
+// offers it as the destination.
+TEST(treescan, commandsactonthenodechosenwhilethescanruns) {
+  auto bykeys = [] { treekeys({KEYLEFT, KEYDOWN, KEYDOWN, KEYDOWN}); };
+  auto thenfile = [] {
+    treekeys({KEYLEFT, KEYDOWN, KEYDOWN, KEYDOWN, KEYRIGHT, KEYDOWN, KEYDOWN});
+  };
+  auto afterupdate = [] { treekeys({'U', KEYLEFT, KEYDOWN, KEYDOWN, KEYDOWN}); };
+  auto bymouse = [] {
+    scriptmouse(1, 10, 8);
+    scriptmouse(0, 10, 8);
+  };
+  const struct {
+    const char *how;
+    std::function<void()> choose;  // puts the tree cursor on \A3
+    int key;
+    const char *typed;  // then typed, with Enter, or null
+    const char *names;  // what the command shows of the node it acts on
+  } rows[] = {
+      {"keys, D", bykeys, 'D', nullptr, "\\A3"},
+      {"keys, Ins", bykeys, KEYINS, nullptr, "Enter the name of the new subdirectory of A3 below"},
+      {"keys, R", bykeys, 'R', nullptr, "Enter a new name for A3"},
+      {"keys, F", bykeys, 'F', "NOSUCH", "NOSUCH was not found"},
+      {"keys, file pane, C", thenfile, 'C', nullptr, "\\A3"},
+      {"U, keys, Ins", afterupdate, KEYINS, nullptr,
+       "Enter the name of the new subdirectory of A3 below"},
+      {"mouse, D", bymouse, 'D', nullptr, "\\A3"},
+  };
+  for (const auto &r : rows) {
+    zoltrun z;
+    longtree(z);
+    r.choose();
+    ASSERT_STREQ(treecursorpath(), "\\A3") << r.how;
+    ASSERT_EQ(curnode, NOCURNODE) << r.how;  // the scan has not reached \ZZLAST yet
+    scriptkey(r.key);
+    if (r.typed) {
+      scripttype(r.typed);
+      scriptkey(KEYENTER);
+    }
+    EXPECT_EQ(treepane.last, LONGLAST) << r.how;
+    EXPECT_TRUE(shows(r.names)) << r.how << "\n" << screendump();
+    scriptkey(KEYESC);
+    EXPECT_STREQ(treecursorpath(), "\\A3") << r.how;
+    EXPECT_TRUE(z.c.exists("a3")) << r.how;
+    scriptstop();
+  }
+}
+
+// When the scan reaches the current directory it marks it; it puts the
+// tree cursor there only while the user has not had the tree pane since
+// the tree began loading, and then never scrolls the pane under them.
+TEST(treescan, cursorstayswheretheuserputit) {
+  const struct {
+    const char *how;
+    std::vector<int> keys;
+    const char *cursor;
+    int top;
+  } rows[] = {
+      {"untouched", {}, "\\ZZLAST", LONGLAST - 18},
+      {"moved", {KEYLEFT, KEYDOWN, KEYDOWN}, "\\A2", 0},
+      {"moved, file pane again", {KEYLEFT, KEYDOWN, KEYRIGHT}, "\\A1", 0},
+  };
+  for (const auto &r : rows) {
+    zoltrun z;
+    longtree(z);
+    for (int key : r.keys) scriptkey(key);
+    ASSERT_EQ(curnode, NOCURNODE) << r.how;
+    scriptmidwork(false);  // the scan runs to its end, no key pressed
+    ASSERT_EQ(treepane.last, LONGLAST) << r.how;
+    EXPECT_STREQ(treecursorpath(), r.cursor) << r.how;
+    EXPECT_EQ(treepane.top, r.top) << r.how;
+    EXPECT_EQ(curnode, LONGLAST) << r.how;
+    EXPECT_EQ(dirtree[LONGLAST]->mark, 1) << r.how;
+    scriptstop();
+  }
+}
+
+// End and PgDn in the tree pane, by key or on the pane's bottom frame row,
+// go by the whole tree, not by the part the scan has reached; so does the
+// . key to the current directory.
+TEST(treescan, keysthatneedthewholetreefinishthescan) {
+  auto endend = [] { treekeys({KEYLEFT, KEYEND, KEYEND}); };
+  auto tocurrent = [] { treekeys({KEYLEFT, KEYDOWN, '.'}); };
+  auto pagedown = [] { treekeys({KEYLEFT, KEYPGDN}); };
+  auto pagebymouse = [] {
+    scriptmouse(2, 10, 24);
+    scriptmouse(0, 10, 24);
+  };
+  const struct {
+    const char *how;
+    std::function<void()> press;
+    int top;
+    const char *cursor;  // null: not checked
+  } rows[] = {
+      {"End End", endend, LONGLAST - 18, "\\ZZLAST"},
+      {"PgDn", pagedown, 19, "\\B015"},
+      {"right button on row 24", pagebymouse, 19, nullptr},
+      {".", tocurrent, LONGLAST - 18, "\\ZZLAST"},
+  };
+  for (const auto &r : rows) {
+    zoltrun z;
+    longtree(z);
+    r.press();
+    EXPECT_EQ(treepane.last, LONGLAST) << r.how;
+    EXPECT_EQ(treepane.top, r.top) << r.how;
+    if (r.cursor) {
+      EXPECT_STREQ(treecursorpath(), r.cursor) << r.how;
+    }
+    scriptstop();
+  }
+}
+
+// The scan's end writes the tree cache file into the directory listed (the
+// program's own): its entry is sorted in above the file cursor, and the
+// entry under the cursor stays under it, whether the scan ends while the
+// program waits or before a copy of that entry.
+TEST(treescan, cachefileaddedattheendkeepsthefilecursor) {
+  for (bool copy : {false, true}) {
+    zoltrun z;
+    z.env.push_back("ZOLTDIR=" + z.c.path);
+    z.c.file("zolt.cnf", zoltconfig());
+    for (int i = 0; i < 100; i++) z.c.dir("d" + std::to_string(100 + i));
+    for (int i = 1; i <= 5; i++) z.c.file("zz" + std::to_string(i), "z");
+    z.midwork = true;
+    z.start();
+    treekeys({KEYEND, KEYEND});
+    auto under = [] { return std::string(filelist.entry[filepane.top + filepane.cursor]->name); };
+    ASSERT_EQ(under(), "ZZ5");
+    ASSERT_LT(treepane.last, 100);  // the scan is under way
+    if (copy) {
+      scriptkey('C');
+      typedest("\\D100");
+    }
+    scriptmidwork(false);
+    ASSERT_TRUE(z.c.exists("zoltdirc.zlt")) << copy;
+    EXPECT_EQ(filelist.count, 107) << copy;
+    EXPECT_EQ(under(), "ZZ5") << copy;
+    EXPECT_EQ(screentext(PANETOP + filepane.cursor, 36, 8), "ZZ5     ") << copy << screendump();
+    EXPECT_EQ(z.c.exists("d100/zz5"), copy) << copy;
+    EXPECT_FALSE(z.c.exists("d100/zz4")) << copy;
+    scriptstop();
+  }
 }
 
 }  // namespace
