@@ -256,12 +256,13 @@ std::vector<dosentry *> plainnames(dosdirtable *table, const previousnames &befo
 }
 
 // The host names of a table that look like aliases (they hold '~'), in
-// upper case: an alias never equals one of them but its own entry's, so
-// that a name typed as the host has it never reaches another file.
-std::unordered_set<std::string> hostnamesupper(const dosdirtable *table) {
-  std::unordered_set<std::string> names;
+// upper case, with how many entries have each: an alias never equals one
+// of them but its own entry's, so that a name typed as the host has it
+// never reaches another file.
+std::unordered_map<std::string, int> hostnamesupper(const dosdirtable *table) {
+  std::unordered_map<std::string, int> names;
   for (const dosentry &e : table->entries)
-    if (strchr(e.host, '~')) names.insert(upper(e.host));
+    if (strchr(e.host, '~')) names[upper(e.host)]++;
   return names;
 }
 
@@ -286,15 +287,18 @@ size_t nextalias(const aliasstem &stem, std::unordered_map<uint64_t, int> &nextn
 }
 
 // Gives aliases to the names that need them, in host byte order, keeping
-// those the previous table gave the same files while no host name has
-// come to equal them.
+// those the previous table gave the same files: a shown one in any case
+// (what was listed wins over a host name that came to equal it since),
+// another while no host name equals it.
 void assignaliases(const dosdirtable *table, const previousnames &before,
                    std::vector<dosentry *> &needy) {
   sortbyhost(needy);
-  std::unordered_set<std::string> hosts = hostnamesupper(table);
+  std::unordered_map<std::string, int> hosts = hostnamesupper(table);
   // True when alias would equal the host name of another entry than e.
   auto clashes = [&](const dosentry *e, std::string_view alias) {
-    return !hosts.empty() && hosts.count(std::string(alias)) && alias != upper(e->host);
+    if (hosts.empty()) return false;
+    auto it = hosts.find(std::string(alias));
+    return it != hosts.end() && it->second > (alias == upper(e->host) ? 1 : 0);
   };
   // Aliases kept from the previous table. A fresh alias cannot equal another
   // fresh one (the prefix before the last '~' and the number tell them
@@ -304,7 +308,8 @@ void assignaliases(const dosdirtable *table, const previousnames &before,
   for (size_t i = 0; i < needy.size(); i++) {
     dosentry *e = needy[i];
     const dosentry *was = before.of(*e);
-    if (was && strchr(was->dos, '~') && !taken.count(was->dos) && !clashes(e, was->dos)) {
+    if (was && strchr(was->dos, '~') && !taken.count(was->dos) &&
+        (was->shown || !clashes(e, was->dos))) {
       setdos(e, was->dos, strlen(was->dos));
       e->shown = was->shown;
       taken.insert(e->dos);
@@ -472,7 +477,7 @@ std::string dosnamesreserve(dosdirtable *table, const std::string &host) {
     setdos(&e, plain.data(), plain.size());
   } else {
     table->plainaliased |= dosplainname(host.c_str());
-    std::unordered_set<std::string> hosts = hostnamesupper(table);
+    std::unordered_map<std::string, int> hosts = hostnamesupper(table);
     aliasstem stem;
     stem.baselen = stemof(host.c_str(), stem.base, sizeof stem.base, stem.ext, &stem.extlen);
     std::unordered_map<uint64_t, int> nextnumber;

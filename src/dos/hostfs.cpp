@@ -21,7 +21,8 @@
 #include <unistd.h>
 #include <vector>
 
-bool hostunnamed = true;  // files are written unnamed where the host allows it
+bool hostunnamed = true;        // files are written unnamed where the host allows it
+bool hostkernelbeneath = true;  // openat2 checks walks beneath a root where it can
 
 namespace {
 
@@ -255,7 +256,7 @@ private:
 // openat2 where the kernel has it; 0 when it is not there (or filtered).
 bool kernelbeneath(int root, const std::string &rel, int flags, bool nolinks, int *fd, int *e) {
   static bool absent = false;
-  if (absent) return false;
+  if (absent || !hostkernelbeneath) return false;
   struct open_how how {};
   how.flags = (uint64_t)(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | (nolinks ? RESOLVE_NO_SYMLINKS : 0);

@@ -194,6 +194,10 @@ void hostnewfatal();
 // it off to try the hidden temporary names).
 extern bool hostunnamed;
 
+// Whether the kernel's openat2 checks a walk beneath a root where it can
+// (a test turns it off to try the walk of our own).
+extern bool hostkernelbeneath;
+
 // Copying between open files, from each one's position, as reads and
 // writes in turn would: the kernel copies where it can (a file system that
 // shares blocks shares them), else the bytes pass through buf (size

@@ -619,7 +619,8 @@ constexpr off_t GIB = 1LL << 30;
 class doscopytest : public ::testing::Test {
 protected:
   hostdir c;
-  bool othermounted = false;  // C:\MNT and C:\SMALL are other host file systems
+  bool othermounted = false;            // C:\MNT and C:\SMALL are other host file systems
+  std::vector<std::string> moremounts;  // more of them a case wants (host paths in C:)
 
   void inchild(const std::function<void()> &body) {
     c.dir("mnt");
@@ -644,6 +645,9 @@ protected:
                      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                      mount("tmpfs", (c / "mnt").c_str(), "tmpfs", 0, "mode=0777") == 0 &&
                      mount("tmpfs", (c / "small").c_str(), "tmpfs", 0, "size=1m,mode=0777") == 0;
+      for (const std::string &at : moremounts)
+        othermounted =
+            othermounted && mount("tmpfs", (c / at).c_str(), "tmpfs", 0, "mode=0777") == 0;
       for (auto &e : std::filesystem::recursive_directory_iterator(c.path))
         lchown(e.path().c_str(), NOBODY, NOBODY);
       lchown(c.path.c_str(), NOBODY, NOBODY);
@@ -869,6 +873,11 @@ TEST_F(doscopytest, fulldiskandchangingsources) {
         EXPECT_EQ(t.got, (uint64_t)(5 * GIB + 7)) << where;
       } else {
         EXPECT_LT(t.put, t.got) << where;
+        // The first short write ends the copy: no more is read than one
+        // piece past what the disk took.
+        if (strcmp(r.from, "SPARSE.DAT") != 0) {
+          EXPECT_LE(t.got, t.put + (4u << 20)) << where;
+        }
       }
       if (r.limit) {
         EXPECT_LE(t.put, (uint64_t)LIMIT) << where;
@@ -1026,4 +1035,86 @@ TEST_F(doscopytest, signalsleavenothingpartial) {
             EXPECT_EQ(c.read("big.dat").size(), big.size()) << why;
           }
   });
+}
+
+// The zap's look through a tree before anything is deleted: what stops it
+// and where, on the disk; the tree of a directory reached through a link
+// or that is a mount's root is never looked into.
+TEST_F(doscopytest, zapcheck) {
+  c.file("tree/a.txt");
+  c.file("tree/sub/b.txt");
+  c.file("dotted/src/a.c");
+  c.file("dotted/.git/HEAD");
+  c.dir("deep/1/2/3");
+  c.file("locked/in/f");
+  c.file("readonly/in/f");
+  c.file("holder/x/y.txt");
+  c.dir("holder/mnt");
+  ASSERT_EQ(symlink("tree", (c / "lnk").c_str()), 0);
+  moremounts = {"holder/mnt"};
+  inchild([&] {
+    chmod((c / "locked/in").c_str(), 0);
+    chmod((c / "readonly/in").c_str(), 0555);
+    const struct {
+      const char *path;
+      int depth, err, why;
+      const char *name;
+      bool mounts;  // the row needs the mounts
+    } rows[] = {
+        {"TREE", 7, 0, ZAPOK, "", false},
+        {"DOTTED", 7, DOSEACCESS, ZAPHIDDEN, ".git", false},
+        {"DEEP", 3, 0, ZAPOK, "", false},
+        {"DEEP", 2, DOSEACCESS, ZAPDEEP, "1/2/3", false},
+        {"LOCKED", 7, DOSEACCESS, ZAPUNREADABLE, "in", false},
+        {"READONLY", 7, DOSEACCESS, ZAPLOCKED, "in", false},
+        {"LNK", 7, DOSEACCESS, ZAPLINKED, "", false},
+        {"NONE", 7, DOSENOPATH, ZAPOK, "", false},
+        {"HOLDER", 7, DOSEACCESS, ZAPMOUNT, "mnt", true},
+        {"MNT", 7, DOSEACCESS, ZAPLINKED, "", true},  // a mount's root itself
+    };
+    for (auto &r : rows) {
+      if (r.mounts && !othermounted) continue;
+      if (getuid() == 0 && (r.why == ZAPUNREADABLE || r.why == ZAPLOCKED)) continue;
+      int why = -1;
+      char name[32] = "?";
+      EXPECT_EQ(doszapcheck(r.path, r.depth, &why, name, sizeof name), r.err) << r.path;
+      EXPECT_EQ(why, r.why) << r.path;
+      EXPECT_STREQ(name, r.name) << r.path;
+    }
+    chmod((c / "locked/in").c_str(), 0755);
+    chmod((c / "readonly/in").c_str(), 0755);
+  });
+}
+
+// A move to another host file system that cannot complete (the disk fills
+// up) leaves the source as it was and nothing in the destination.
+TEST_F(doscopytest, failedmoveacrossleavesnothing) {
+  inchild([this] {
+    if (!othermounted) return;
+    makesource(c / "big.dat", 3 * (1 << 20) + 17, false);
+    std::string before = c.read("big.dat");
+    for (bool unnamed : {true, false}) {
+      hostunnamed = unnamed;
+      EXPECT_EQ(dosrename("BIG.DAT", "SMALL\\BIG.DAT"), DOSEACCESS) << unnamed;
+      EXPECT_EQ(c.read("big.dat"), before) << unnamed;
+      EXPECT_TRUE(std::filesystem::is_empty(c / "small")) << unnamed;
+    }
+    hostunnamed = true;
+  });
+}
+
+// A file written over another keeps the other's mode exactly, whatever the
+// umask; a new one gets what the umask leaves.
+TEST_F(dosfiletest, replacedfileskeeptheirmode) {
+  mode_t mask = umask(027);
+  for (mode_t m : {0600, 0755, 0640, 0664, 0700}) {
+    c.file("m.txt", "old");
+    chmod((c / "m.txt").c_str(), m);
+    writefile("M.TXT", "new");
+    EXPECT_EQ(c.read("m.txt"), "new") << std::oct << m;
+    EXPECT_EQ(mode("m.txt"), m) << std::oct << m;
+  }
+  writefile("FRESH.TXT", "new");
+  EXPECT_EQ(mode("fresh.txt"), 0640u);
+  umask(mask);
 }

@@ -120,6 +120,15 @@ TEST(dosnames, exacthostnameswinoveraliases) {
     ASSERT_EQ(dosresolve(dos.c_str(), &n), 0) << dos;
     EXPECT_EQ(n.hostpath, h / host) << dos;
   }
+  // Two host names of an alias's form that differ only in case: neither
+  // gets the other's name as its alias.
+  hostdir g;
+  g.file("README~2", "upper");
+  g.file("readme~2", "lower");
+  pcreset(drivec(g));
+  auto p = names(g.path);
+  EXPECT_EQ(p["README~2"], "README~1");
+  EXPECT_EQ(p["readme~2"], "README~3");
 }
 
 TEST(dosnames, aliasesdonotdependonlistingorderandstay) {

@@ -134,6 +134,57 @@ TEST(copy, ontoitself) {
   scriptstop();
 }
 
+// A file is never moved onto itself either, whatever names it: nothing
+// asked, nothing lost, every name still there and the entry still listed.
+TEST(move, ontoitself) {
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("Long Name.txt", "precious");
+  ASSERT_EQ(link((z.c / "Long Name.txt").c_str(), (z.c / "hard.txt").c_str()), 0);
+  z.drives = "D=" + z.c.path;
+  z.start();
+  for (const char *dest : {"\\", "LONGNA~1.TXT", "c:\\longna~1.txt", "d:\\", "D:LONGNA~1.TXT",
+                           "hard.txt", "D:\\HARD.TXT"}) {
+    cursorto("LONGNA~1.TXT");
+    scriptkey('m');
+    typedest(dest);
+    EXPECT_FALSE(shows("already exists")) << dest << screendump();
+    EXPECT_FALSE(shows("unable")) << dest << screendump();
+    EXPECT_EQ(z.c.read("Long Name.txt"), "precious") << dest;
+    EXPECT_EQ(z.c.read("hard.txt"), "precious") << dest;
+    EXPECT_TRUE(shows("LONGNA~1 TXT")) << dest << screendump();
+    while (shows("already exists") || shows("unable")) scriptkey(KEYENTER);
+  }
+  scriptstop();
+}
+
+// A link is moved by what it leads to: the destination gets the file's
+// contents and the link goes, so the file stays reachable; a relative link
+// renamed in its own directory still leads to it.
+TEST(move, alinkbyitscontents) {
+  fixture f;
+  ASSERT_EQ(symlink("b.txt", (f.z.c / "link.txt").c_str()), 0);
+  f.z.c.dir("sub");  // the turn ends: the link is listed
+  scriptkey('u');
+  cursorto("LINK.TXT");
+  scriptkey('m');
+  typedest("sub");
+  EXPECT_FALSE(shows("unable")) << screendump();
+  EXPECT_EQ(f.z.c.read("sub/link.txt"), "bravo!");
+  EXPECT_FALSE(std::filesystem::is_symlink(f.z.c / "sub/link.txt"));
+  EXPECT_FALSE(f.z.c.exists("link.txt"));
+  EXPECT_EQ(f.z.c.read("b.txt"), "bravo!");
+  ASSERT_EQ(symlink("b.txt", (f.z.c / "link2.txt").c_str()), 0);
+  scriptkey('u');
+  cursorto("LINK2.TXT");
+  scriptkey('r');
+  for (int i = 0; i < 12; i++) scriptkey(KEYBACKSPACE);
+  scripttype("renamed.txt");
+  scriptkey(KEYENTER);
+  EXPECT_TRUE(std::filesystem::is_symlink(f.z.c / "renamed.txt"));
+  EXPECT_EQ(f.z.c.read("renamed.txt"), "bravo!");
+}
+
 TEST(copy, taggedfilesandquestions) {
   fixture f;
   f.z.c.file("sub/a.txt", "old a");

@@ -3,6 +3,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "files/filelist.h"
+#include "ops/delete.h"
 #include "support/screentext.h"
 #include "support/script.h"
 #include "support/zoltrun.h"
@@ -13,6 +14,7 @@
 #include <map>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -265,5 +267,64 @@ TEST(zap, staledirectoryreplacedbyalink) {
   EXPECT_TRUE(shows("An error occurred while I was trying to Zap this directory")) << screendump();
   scriptkey(KEYENTER);
   EXPECT_EQ(z.c.read("keep/precious.txt"), "keep me");
+  scriptstop();
+}
+
+// A tree holding what the zap could not take (an entry the listing hides,
+// directories deeper than the tree goes): the zap says so before any
+// question and deletes nothing.
+TEST(zap, nothingdeletedwhenitcannottakeall) {
+  const struct {
+    const char *what;
+    std::vector<std::string> files;
+    const char *reason;
+  } rows[] = {
+      {"dot-files",
+       {"proj/src/a.c", "proj/readme", "proj/.git/HEAD"},
+       "It holds .git, which is not listed: nothing was deleted"},
+      {"depth",
+       {"proj/a.c", "proj/1/2/3/4/5/6/7/deep.txt"},
+       "1\\2\\3\\4\\5\\6\\7 lies deeper than the tree goes: nothing was deleted"},
+  };
+  for (auto &r : rows) {
+    zoltrun z;
+    z.c.file("zolt.cnf", CONFIG);
+    for (const std::string &f : r.files) z.c.file(f, f);
+    auto before = snapshot(z.c.path);
+    z.start();
+    treeto("\\PROJ");
+    scriptkey('d');
+    EXPECT_TRUE(shows("An error occurred while I was trying to Zap this directory"))
+        << r.what << screendump();
+    EXPECT_TRUE(shows(r.reason)) << r.what << screendump();
+    scriptkey(KEYENTER);
+    EXPECT_EQ(snapshot(z.c.path), before) << r.what;
+    scriptstop();
+  }
+}
+
+// Each directory a zap empties is checked on the disk as it comes, beside
+// the look through the tree first: one on another mount than the zapped
+// directory, one that is a mount's root (a file system, a bind mount of
+// the drive's root) is never emptied.
+TEST(zap, eachdirectorycheckedonthedisk) {
+  hostdir elsewhere;
+  elsewhere.file("deep/er.txt", "keep me");
+  zoltrun z;
+  z.c.file("zolt.cnf", CONFIG);
+  z.c.dir("zapme/bind");
+  z.c.dir("mnt");
+  z.c.dir("loop");
+  testmount bind(z.c / "zapme/bind", elsewhere.path.c_str(), nullptr, MS_BIND);
+  testmount small(z.c / "mnt", "tmpfs", "tmpfs", 0);
+  testmount loop(z.c / "loop", z.c.path.c_str(), nullptr, MS_BIND);
+  if (!bind.ok || !small.ok || !loop.ok) GTEST_SKIP() << "cannot mount a file system here";
+  z.c.file("mnt/in.txt", "tmpfs");
+  auto before = snapshot(elsewhere.path);
+  z.start();
+  for (const char *target : {"\\ZAPME", "\\MNT", "\\LOOP"}) EXPECT_EQ(zapdir(target), 1) << target;
+  EXPECT_EQ(snapshot(elsewhere.path), before);
+  EXPECT_EQ(z.c.read("mnt/in.txt"), "tmpfs");
+  EXPECT_TRUE(z.c.exists("loop/zolt.cnf"));
   scriptstop();
 }
