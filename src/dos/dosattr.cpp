@@ -19,7 +19,6 @@
 
 static const char XATTRNAME[] = "user.DOSATTRIB";  // extended attribute holding the bits
 constexpr int XATTRBITS = DOSARDONLY | DOSAHIDDEN | DOSASYSTEM | DOSAARCHIVE;  // bits it stores
-constexpr int XATTRMAXLEN = 65536;                                             // longest value read
 
 enum { XNONE, XVALUE, XBAD };  // what dosattrload found
 
