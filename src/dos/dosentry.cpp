@@ -254,7 +254,8 @@ struct zaplook {
       if (id.mountroot || id.mount != mount) return stop(ZAPMOUNT, p);
       hostdirref sub = dir;
       bool linked = false;
-      if (hostsubdir(dir, name.c_str(), &sub.fd, &linked) != 0) return stop(ZAPUNREADABLE, p);
+      hostinfo st;
+      if (hostsubdir(dir, name.c_str(), &sub.fd, &linked, &st) != 0) return stop(ZAPUNREADABLE, p);
       if (!linked) {  // a link swapped in meanwhile is removed as a link
         sub.rel = dir.rel.empty() ? name : dir.rel + "/" + name;
         sub.path = dir.path == "/" ? "/" + name : dir.path + "/" + name;

@@ -237,6 +237,13 @@ int findfirstof(const char *pattern, int attr, int kind) {
   dosname n;
   if (dosresolve(dirpart.empty() ? "." : dirpart.c_str(), &n) != 0 || !n.exists || !n.isdir)
     return DOSENOPATH;
+  // A directory's link count is 2 and one for each subdirectory on the
+  // file systems that keep it (others report 1): 2 says there is none,
+  // and the directory need not be opened nor read.
+  hostinfo st;
+  if (kind == FINDDIRS && !n.self && hoststat(n.dir->ref, n.host.c_str(), true, &st) == 0 &&
+      st.type == HOSTDIR && st.nlink == 2)
+    return DOSENOFILE;
   int err = 0;
   dosdirrec *dir = dosdirof(&n, &err);
   if (!dir) return DOSENOPATH;
@@ -245,9 +252,6 @@ int findfirstof(const char *pattern, int attr, int kind) {
   dosfcbtemplate(name.c_str(), s.tmpl);
   s.mask = (uint8_t)attr;
   s.phase = (uint8_t)(kind | (kind == FINDDIRS ? PHASEENTRIES : PHASELABEL));
-  // A directory's link count is 2 and one for each subdirectory on the
-  // file systems that keep it (others report 1): 2 says there is none,
-  // and the directory need not be read.
   if (kind == FINDDIRS && dir->nlink == 2) return DOSENOFILE;
   s.dir = dirnumber(dir->hostpath);
   dosdirtable *table = dosdirnames(dir, &err);  // fresh for this search

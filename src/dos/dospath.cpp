@@ -310,13 +310,12 @@ static int splitself(dosname *out) {
   return out->dir ? 0 : err;
 }
 
-static void resolveremember(int drive, const std::vector<std::string> &parts, dosname *n) {
-  if (parts.empty()) return;
-  int err = 0;
-  dosdirrec *self = dosdirof(n, &err);
-  if (!self) return;
-  dosremember(resolvekey(drive, parts, parts.size()),
-              {self, n->dospath, n->dosbase, n->linked, n->islink});
+// Remembers the directory of the first count components, which the walk
+// opened on its way (a last one only named is not opened for this).
+static void resolveremember(int drive, const std::vector<std::string> &parts, size_t count,
+                            const dosname *n) {
+  dosremember(resolvekey(drive, parts, count),
+              {n->self, n->dospath, n->dosbase, n->linked, n->islink});
 }
 
 // Sets out to the root of drive.
@@ -347,7 +346,6 @@ int dosresolve(const char *path, dosname *out) {
   if (int err = resolveroot(drive, out)) return err;
   size_t i = resolvefromcache(drive, parts, out);
   if (i == parts.size() && i > 0) return splitself(out);
-  bool walked = i < parts.size();
   dosdirrec *cur = out->self;
   for (; i < parts.size(); i++) {
     dosstep step;
@@ -380,8 +378,8 @@ int dosresolve(const char *path, dosname *out) {
     cur = dosdirbelow(cur, step.host, &derr);
     if (!cur) return DOSENOPATH;
     out->self = cur;
+    resolveremember(drive, parts, i + 1, out);
   }
-  if (walked && out->isdir) resolveremember(drive, parts, out);
   if (out->dospath.empty()) out->dospath = "\\";
   return 0;
 }

@@ -83,17 +83,10 @@ void trim() {
   }
 }
 
-// Takes a freshly opened descriptor of the directory d's path leads to:
-// its identity and modification time; another directory than before makes
-// the table stale.
-int adopt(dosdirrec *d, int fd) {
-  hostinfo st;
-  hostdirref probe = d->ref;
-  probe.fd = fd;
-  if (int e = hoststat(probe, "", false, &st)) {
-    hostclose(fd);
-    return e;
-  }
+// Takes a freshly opened descriptor of the directory d's path leads to,
+// and its stat: its identity and modification time; another directory than
+// before makes the table stale.
+int adopt(dosdirrec *d, int fd, const hostinfo &st) {
   if (st.type != HOSTDIR) {
     hostclose(fd);
     return ENOTDIR;
@@ -229,8 +222,15 @@ dosdirrec *dosdirat(const std::string &hostpath, int *err) {
     return d;
   }
   int fd;
+  hostinfo st;
   int e = hostreopen(d->ref, false, &fd);
-  if (!e) e = adopt(d, fd);
+  if (!e) {
+    hostdirref probe = d->ref;
+    probe.fd = fd;
+    e = hoststat(probe, "", false, &st);
+    if (e) hostclose(fd);
+  }
+  if (!e) e = adopt(d, fd, st);
   if (e) {
     closefd(d);
     d->checked = 0;
@@ -257,8 +257,9 @@ dosdirrec *dosdirbelow(dosdirrec *parent, const std::string &host, int *err) {
   }
   int fd;
   bool linked = false;
-  int e = hostsubdir(parent->ref, host.c_str(), &fd, &linked);
-  if (!e) e = adopt(d, fd);
+  hostinfo st;
+  int e = hostsubdir(parent->ref, host.c_str(), &fd, &linked, &st);
+  if (!e) e = adopt(d, fd, st);
   if (e) {
     closefd(d);
     d->checked = 0;

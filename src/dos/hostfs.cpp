@@ -347,25 +347,31 @@ int hostreopen(const hostdirref &dir, bool nolinks, int *fd) {
   return beneath(dir.root, rootpathof(dir), dir.rel, O_PATH | O_DIRECTORY, nolinks, fd, nullptr);
 }
 
-int hostsubdir(const hostdirref &dir, const char *name, int *fd, bool *linked) {
+int hostsubdir(const hostdirref &dir, const char *name, int *fd, bool *linked, hostinfo *st) {
   *linked = false;
-  int f = openat(dir.fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (f < 0) return err();
-  struct stat st;
-  if (fstat(f, &st) != 0) {
-    int e = err();
-    close(f);
-    return e;
-  }
-  if (S_ISDIR(st.st_mode)) {
+  int f = openat(dir.fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (f < 0 && errno != ENOTDIR && errno != ELOOP) return err();
+  if (f >= 0) {
+    int e = statxat(f, "", 0, st);
+    if (e) {
+      close(f);
+      return e;
+    }
     *fd = f;
     return 0;
   }
-  close(f);
-  if (!S_ISLNK(st.st_mode)) return ENOTDIR;
+  hostinfo what;  // no directory itself: a link leading to one?
+  if (int e = statxat(dir.fd, name, AT_SYMLINK_NOFOLLOW, &what)) return e;
+  if (what.type != HOSTLINK) return ENOTDIR;
   *linked = true;
-  return beneath(dir.root, rootpathof(dir), joinrel(dir.rel, name), O_PATH | O_DIRECTORY, false, fd,
-                 nullptr);
+  int e = beneath(dir.root, rootpathof(dir), joinrel(dir.rel, name), O_PATH | O_DIRECTORY, false,
+                  fd, nullptr);
+  if (e) return e;
+  if ((e = statxat(*fd, "", 0, st)) != 0) {
+    close(*fd);
+    return e;
+  }
+  return 0;
 }
 
 void hostclose(int fd) {
@@ -422,23 +428,18 @@ int hoststat(const hostdirref &dir, const char *name, bool follow, hostinfo *out
 int hostidentify(const hostdirref &dir, const char *name, bool follow, hostident *out) {
   const char *n = name && *name ? name : "";
   int at = dir.fd, pinned = -1;
-  if (follow && *n) {
-    bool link = false;
-    if (int e = pin(dir, n, true, &pinned, &link)) return e;
-    if (link) {
-      at = pinned;
-      n = "";
-    } else {
-      close(pinned);
-      pinned = -1;
-    }
-  }
   struct statx sx;
   int flags = AT_SYMLINK_NOFOLLOW | (*n ? 0 : AT_EMPTY_PATH);
-  int r = statx(at, n, flags, STATX_INO | STATX_MNT_ID, &sx) == 0 ? 0 : err();
-  if (r) {
-    if (pinned >= 0) close(pinned);
-    return r;
+  if (statx(at, n, flags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) != 0) return err();
+  if (follow && S_ISLNK(sx.stx_mode)) {  // where the link leads, beneath the root
+    if (int e = pin(dir, n, true, &pinned)) return e;
+    at = pinned;
+    n = "";
+    if (statx(at, n, AT_EMPTY_PATH, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) != 0) {
+      int e = err();
+      close(pinned);
+      return e;
+    }
   }
   out->dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
   out->ino = sx.stx_ino;
@@ -663,18 +664,9 @@ int hostremovexattr(const hostdirref &dir, const char *name, const char *key) {
   return onentry(dir, name, [&](const char *p) { return removexattr(p, key); });
 }
 
-int hostsettime(const hostdirref &dir, const char *name, int64_t mtime) {
-  struct timespec ts[2] = {{(time_t)mtime, 0}, {(time_t)mtime, 0}};
-  return onentry(dir, name, [&](const char *p) { return utimensat(AT_FDCWD, p, ts, 0); });
-}
-
 int hostfdstat(int fd, hostinfo *out) { return statxat(fd, "", 0, out); }
 
 int hostfdsetmode(int fd, unsigned mode) { return fchmod(fd, mode) == 0 ? 0 : err(); }
-
-int hostfdsetowner(int fd, unsigned uid, unsigned gid) {
-  return fchown(fd, uid, gid) == 0 ? 0 : err();
-}
 
 int hostfdgetxattr(int fd, const char *key, std::string *value) {
   std::string v(256, '\0');

@@ -65,8 +65,8 @@ int hostopenroot(const std::string &path, int *fd);
 int hostreopen(const hostdirref &dir, bool nolinks, int *fd);
 
 // Opens the subdirectory name of dir, following it beneath the root when
-// it is a link (*linked tells). ENOTDIR when it is none.
-int hostsubdir(const hostdirref &dir, const char *name, int *fd, bool *linked);
+// it is a link (*linked tells), with its stat. ENOTDIR when it is none.
+int hostsubdir(const hostdirref &dir, const char *name, int *fd, bool *linked, hostinfo *st);
 
 void hostclose(int fd);
 
@@ -124,8 +124,8 @@ int hostreadlink(const hostdirref &dir, const char *name, std::string *target);
 // descriptor). EXDEV when a link leads out.
 int hostlinkend(const hostdirref &dir, const char *name, hostdirref *end, std::string *last);
 
-// Permission bits, extended attributes and the modification time of dir's
-// entry name, following a link beneath the root.
+// Permission bits and extended attributes of dir's entry name, following a
+// link beneath the root.
 int hostsetmode(const hostdirref &dir, const char *name, unsigned mode);
 // link: the entry is a link (as a stat just told): its target's are read;
 // otherwise the entry's own, relative to dir's descriptor, in one call.
@@ -134,13 +134,11 @@ int hostgetxattr(const hostdirref &dir, const char *name, bool link, const char 
 int hostsetxattr(const hostdirref &dir, const char *name, const char *key, const char *value,
                  size_t len);
 int hostremovexattr(const hostdirref &dir, const char *name, const char *key);
-int hostsettime(const hostdirref &dir, const char *name, int64_t mtime);
 
 // Open files.
 
 int hostfdstat(int fd, hostinfo *out);
 int hostfdsetmode(int fd, unsigned mode);
-int hostfdsetowner(int fd, unsigned uid, unsigned gid);
 int hostfdgetxattr(int fd, const char *key, std::string *value);
 int hostfdsetxattr(int fd, const char *key, const char *value, size_t len);
 int hostfdsettime(int fd, int64_t mtime, long nsec = 0);
