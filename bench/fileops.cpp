@@ -19,7 +19,7 @@
 // WORD: only the operations whose names hold it, e.g. copy or zap);
 // needs about 3.2 GiB free there (less where blocks are shared).
 #include "console/keys.h"
-#include "core/zolt.h"
+#include "top/zolt.h"
 #include "support/program.h"
 #include "support/script.h"
 #include "support/zoltrun.h"

@@ -7,7 +7,7 @@
 #include "console/inbox.h"
 #include "console/msgbox.h"
 #include "core/state.h"
-#include "core/zolt.h"
+#include "top/zolt.h"
 #include "support/script.h"
 #include "pc/screen.h"
 #include "frontend/termdraw.h"

@@ -3,7 +3,7 @@
 // no program directory, then with ZOLTDIR set for the first start (scan,
 // then the tree cache file is written) and a second start (the cache file
 // is read in place of the scan).
-#include "core/zolt.h"
+#include "top/zolt.h"
 #include "dos/pcboot.h"
 #include "support/script.h"
 

@@ -9,12 +9,10 @@
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "core/state.h"
 #include "dos/doserror.h"
 #include "dos/dosenv.h"
 #include "dos/dosfile.h"
 #include "dos/doshost.h"
-#include "dos/dospath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -112,12 +110,12 @@ static int cfgtryshared() {
   return cfgtry(name);
 }
 
-int findconfig() {
+int findconfig(const char *zoltdir) {
   int handle = cfgtry(CFGNAME);
   if (handle >= 0) return handle;
   if (dosgetenv("ZOLTDIR")) {
-    char name[PATHMAX + sizeof CFGNAME];
-    snprintf(name, sizeof name, "%s%s", zoltdirprefix, CFGNAME);
+    char name[DOSPATHMAX + sizeof CFGNAME];
+    snprintf(name, sizeof name, "%s%s", zoltdir, CFGNAME);
     handle = cfgtry(name);
     if (handle >= 0) return handle;
   }
@@ -175,7 +173,7 @@ static int cfgnumber(const char *field) {
 // only when a mouse driver answered. The manager hands the speeds to it.
 static void cfgreadmouse(const char *line, int forinstall) {
   char field[CFGLINEMAX + 1];
-  if (!(forinstall ? settings.mouseuse : mousepresent)) return;
+  if (!settings.mouseuse) return;
   if (getfield(line, field, sizeof field, ',', 7) == 0) return;
   int use = cfgflag(field, 1);
   if (use < 0) return;
@@ -209,6 +207,7 @@ static void cfgreadsettings(char *line, int forinstall) {
   getfield(line, field, sizeof field, ',', 6);
   if ((value = cfgflag(field, 2)) >= 0) settings.nummode = (uint8_t)value;
   cfgreadmouse(line, forinstall);
+  settingsapply();
 }
 
 // One record line, taken as written: commands keep the letter case the

@@ -46,22 +46,22 @@ int getfield(const char *text, char *out, int outsize, char sep, int n);
 uint16_t hexbyte(char *text);
 
 // Looks for the configuration file of the file manager: "zolt.cnf" in the
-// current directory, then in zoltdirprefix when ZOLTDIR is set, then in each
+// current directory, then in zoltdir (ZOLTDIR with its trailing backslash)
+// when ZOLTDIR is set, then in each
 // PATH element up to the first empty one, then the file installed with the
 // program, and at last asks on the console for a file name (a DOS or host
 // path) until one opens or the answer is empty; Ctrl-C there ends the
 // program with exit code 1. Returns the open DOS handle, or -1 for "use
-// the defaults". Called once by start-up, after the mouse detection and
-// zoltdirprefix are set.
-int findconfig();
+// the defaults". Called once by start-up, after the mouse detection.
+int findconfig(const char *zoltdir);
 
 // Reads the settings line and up to 27 records from handle into settings
 // and usrtable; the caller closes handle. Records the file does not supply are
-// empty. forinstall 0 is the file manager: flicker "0" is off and any other
-// character on, the mouse fields count only when mousepresent, their speeds
-// go to the mouse driver, and applylocks runs. forinstall 1 is the
-// configuration program: flags are digit values, the mouse fields count only
-// when settings.mouseuse was 1 (a mouse driver answered). A field that is
+// empty. The mouse fields count only when settings.mouseuse is 1 (a mouse
+// driver answered). forinstall 0 is the file manager: flicker "0" is off
+// and any other character on, the mouse speeds go to the mouse driver, and
+// applylocks runs. forinstall 1 is the configuration program: flags are
+// digit values. A field that is
 // empty or holds no usable value keeps the current value. Returns 1 when the
 // first line could be read, 0 for an empty file.
 int readconfig(int handle, int forinstall);
@@ -72,14 +72,13 @@ int readconfig(int handle, int forinstall);
 void applylocks();
 
 // Writes "zolt.cnf" in the current directory from settings and usrtable,
-// keeping the previous file as "zolt.old" (an older "zolt.old" is deleted).
-// Shows "Writing file..." on a cleared screen. The text is written to a new
-// temporary file first (a name no file there has) and takes the
-// configuration's name only when it is complete. When that file cannot be
-// created the program ends with "ABORT - Unable to open output file"; when
-// it cannot be written, or the old backup cannot be removed, or a rename
-// fails, with "ABORT - Unable to write output file": exit code 6 both,
-// the temporary file removed, and "zolt.cnf" still holding a configuration
-// (the old one). Returns 0 only when "zolt.cnf" holds the new text. Called
-// by the configuration program when the user confirms writing.
+// keeping the previous file as "zolt.old". Shows "Writing file..." on a
+// cleared screen. The new file is made whole before it takes the name
+// (through the DOS world's own write), and the old one is copied to
+// "zolt.old" first. When the new file cannot be created the program ends
+// with "ABORT - Unable to open output file"; when it cannot be written or
+// the old one kept, with "ABORT - Unable to write output file": exit code
+// 6 both, and "zolt.cnf" and "zolt.old" as they were. Returns 0 only when
+// "zolt.cnf" holds the new text. Called by the configuration program when
+// the user confirms writing.
 int writeconfig();

@@ -1,7 +1,15 @@
 // The running program's settings and their defaults.
 #include "settings.h"
 
+#include "console/video.h"
+
 settingsrec settings;  // the running program's settings
+
+void settingsapply() {
+  conlook.normal = settings.normal;
+  conlook.reverse = settings.reverse;
+  conlook.flicker = settings.flicker;
+}
 
 void settingsdefaults() {
   settings = settingsrec{};
@@ -11,6 +19,7 @@ void settingsdefaults() {
   settings.sortkey = 'N';
   settings.hspeed = 8;
   settings.vspeed = 16;
+  settingsapply();
 }
 
 void settingsinstalldefaults(int mouse) {
@@ -24,4 +33,5 @@ void settingsinstalldefaults(int mouse) {
   settings.mouseuse = mouse ? 1 : 0;
   settings.hspeed = mouse ? 8 : 0;
   settings.vspeed = mouse ? 16 : 0;
+  settingsapply();
 }

@@ -19,6 +19,10 @@ extern settingsrec settings;  // the running program's settings
 // Puts the defaults of the file manager into settings.
 void settingsdefaults();
 
+// Gives the console what it draws with (its boxes' attributes, flicker
+// prevention) from settings. Called whenever they change.
+void settingsapply();
+
 // Puts the defaults of the configuration program into settings; mouse is 1
 // when a mouse driver answered (mouse use on, speeds 8 and 16), else 0
 // (mouse use and both speeds 0).

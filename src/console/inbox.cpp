@@ -3,7 +3,6 @@
 // screen: the cells of the field are the edit buffer, read back at the end.
 #include "inbox.h"
 
-#include "config/settings.h"
 #include "keys.h"
 #include "msgbox.h"
 #include "video.h"
@@ -29,16 +28,16 @@ static void inboxdraw(const char *prompt) {
   line[SCREENCOLS] = 0;
   line[0] = (char)0xC9;
   line[79] = (char)0xBB;
-  screenputs(0, 0, line, settings.normal);
+  screenputs(0, 0, line, conlook.normal);
   line[0] = (char)0xCC;
   line[34] = (char)0xCB;
   line[79] = (char)0xB9;
-  screenputs(4, 0, line, settings.normal);
+  screenputs(4, 0, line, conlook.normal);
   memset(line, ' ', SCREENCOLS);
   line[0] = line[79] = (char)0xBA;
-  for (int row = 1; row <= 3; row++) screenputs(row, 0, line, settings.normal);
-  screenputs(1, 39 - (int)strlen(prompt) / 2, prompt, settings.normal | 0x08);
-  screenputs(3, 2, ">", settings.normal);
+  for (int row = 1; row <= 3; row++) screenputs(row, 0, line, conlook.normal);
+  screenputs(1, 39 - (int)strlen(prompt) / 2, prompt, conlook.normal | 0x08);
+  screenputs(3, 2, ">", conlook.normal);
 }
 
 // Copies at most max characters of src into dst (max + 1 bytes).
@@ -54,7 +53,7 @@ static void copycut(char *dst, const char *src, int max) {
 static int inboxedit(char *inputmem, const char *recall) {
   static const unsigned char endkeys[] = {KEYENTER, KEYESC, KEYF3, KEYUP, 0};
   for (;;) {
-    int key = editline(inputmem, INBOXMAX, FIELDROW, FIELDCOL, settings.normal, endkeys);
+    int key = editline(inputmem, INBOXMAX, FIELDROW, FIELDCOL, conlook.normal, endkeys);
     if ((key == KEYF3 || key == KEYUP) && recall && recall[0]) copycut(inputmem, recall, INBOXMAX);
     if (key == KEYENTER || key == KEYESC) return key;
   }

@@ -2,7 +2,6 @@
 // screen, the wait for a key or click, and the answers to questions.
 #include "msgbox.h"
 
-#include "config/settings.h"
 #include "keys.h"
 #include "mouse.h"
 #include "video.h"
@@ -21,9 +20,9 @@ static int upcase(int key) { return key >= 'a' && key <= 'z' ? key - 'a' + 'A' :
 // from interior column 1 and the shorter centred under or over it.
 static WindowHandle msgboxopen(const char *line1, int a, const char *line2, int b) {
   int longer = a > b ? a : b, c = longer + 2;
-  WindowHandle w = wn_open(WNPAGEBORDERED, 10, 39 - c / 2, c, 2, settings.reverse, settings.normal);
-  if (line1) winputs(w, 0, (longer - a) / 2 + 1, line1, settings.reverse);
-  if (line2) winputs(w, 1, (longer - b) / 2 + 1, line2, settings.reverse);
+  WindowHandle w = wn_open(WNPAGEBORDERED, 10, 39 - c / 2, c, 2, conlook.reverse, conlook.normal);
+  if (line1) winputs(w, 0, (longer - a) / 2 + 1, line1, conlook.reverse);
+  if (line2) winputs(w, 1, (longer - b) / 2 + 1, line2, conlook.reverse);
   return w;
 }
 

@@ -3,9 +3,9 @@
 // of a display retrace; otherwise whole rows move at once.
 #include "video.h"
 
-#include "config/settings.h"
-
 #include <cstring>
+
+consolelook conlook;  // how the console draws: its boxes' attributes, flicker prevention
 
 void beep() { vidteletype(7); }
 
@@ -58,7 +58,7 @@ static void movecells(unsigned seg, int at, uint8_t *mem, int n, bool toscreen, 
   if (toscreen) screentouched();
 }
 
-static bool flickerwait(unsigned seg) { return seg == SEGCOLOUR && settings.flicker; }
+static bool flickerwait(unsigned seg) { return seg == SEGCOLOUR && conlook.flicker; }
 
 void screenputs(int row, int col, const char *text, int attr) {
   uint8_t cells[SCREENCOLS * SCREENROWS * 2];

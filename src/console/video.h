@@ -6,6 +6,16 @@
 
 #include <cstdint>
 
+// How the console draws: the attributes of its own boxes (the input area,
+// the message box) and whether writes to a colour screen wait for the
+// retrace. The program gives them from its settings whenever they change.
+struct consolelook {
+  uint8_t normal = 0x07;   // normal text attribute
+  uint8_t reverse = 0x70;  // reverse attribute: message boxes
+  uint8_t flicker = 1;     // 1: touch colour screen memory only during the retrace
+};
+extern consolelook conlook;
+
 void beep();
 void clearscreen();
 void scrollbox(int down, int lines, int top, int bottom, int left, int right, int attr);

@@ -1,7 +1,5 @@
 // The two panes of the main screen and the engine that moves their cursors,
-// scrolls them and repaints them through a line painter per pane; the
-// header figures, the active pane, the refresh of the screen, and the
-// change of directory.
+// scrolls them and repaints them through a line painter per pane.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +26,11 @@ using painter = void (*)(int index, int row);
 
 extern painter treepainter;  // the tree pane's painter; null until the tree is built
 
+// Shows the figures of the entry under the file cursor after the file
+// pane's cursor or window moved (the file list's showheader, set at
+// start-up); null for none.
+extern void (*paneheader)();
+
 void panemoveto(paneinfo *pane, int row);
 void panedown(paneinfo *pane, painter paint);
 void paneup(paneinfo *pane, painter paint);
@@ -44,19 +47,16 @@ void paneredraw(paneinfo *pane, painter paint);
 // whole).
 void panechanged();
 
-void paintfile(int index, int row);
-void repaintfile(int index);
-void activatetree();
-void activatefiles();
-void showheader(int counts);
-void showdisk(int recalc);
+// How many entries painters have dropped so far; panesettle draws a pane
+// again when that count moved on since changes, which a caller took
+// before it painted.
+unsigned panechangecount();
+void panesettle(paneinfo *pane, painter paint, unsigned changes);
 
-// Takes bytes off the disk's free figure and adds them to its used figure
-// (negative bytes give them back), as copies and deletions change the disk
-// without a new question to DOS. Shown at the next showdisk.
-void diskspend(int64_t bytes);
-void refreshscreen();
-int changedir(const char *path);
+// Blanks a marker column over the pane rows; draws a pane's two markers on
+// its cursor row. For switching the active pane.
+void paneblankcolumn(int col);
+void panedrawmarkers(const paneinfo *pane);
 
 // Puts both panes back to their state before start-up.
 void panereset();

@@ -20,9 +20,11 @@ int tagmode;                  // 0 off; non-zero: the next command works on tagg
 int startvideomode;           // video mode at start-up
 int startcursorstart;         // cursor scan lines at start-up
 int startcursorend;
-int startshift;  // BIOS shift state at start-up
-int mainidle;    // 1 while the main loop waits for input, no command under way
-int classic;     // 1: the classic capacities (500 files, 150 directories), ZOLTCLASSIC
+int startshift;           // BIOS shift state at start-up
+int mainidle;             // 1 while the main loop waits for input, no command under way
+int classic;              // 1: the classic capacities (500 files, 150 directories), ZOLTCLASSIC
+int curnode = NOCURNODE;  // index of the current directory's node in the tree, or NOCURNODE
+int treeheld;             // 1: the user has the tree pane's cursor: a scan leaves it and the window
 
 // The program's answers to the console's boxes, which know no panes.
 static int statemouse() { return mousepresent; }

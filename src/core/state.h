@@ -24,6 +24,15 @@ extern int startshift;  // BIOS shift state at start-up
 extern int mainidle;    // 1 while the main loop waits for input, no command under way
 extern int classic;     // 1: the classic capacities (500 files, 150 directories), ZOLTCLASSIC
 
+constexpr int NOCURNODE = -1;  // curnode when the current directory is not in the tree
+extern int curnode;            // index of the current directory's node in the tree, or NOCURNODE
+// 1 once the user has had the tree pane (it was active when the tree
+// began loading, or has been activated since): a scan under way then
+// marks the current directory when it reaches it but leaves the pane's
+// cursor and window where the user put them. 0 while a load may still
+// place the cursor on the current directory, as a finished load shows it.
+extern int treeheld;
+
 // Puts every item back to its value before start-up, and gives the
 // console's boxes the program's answers (inboxredraw, msgboxmouse,
 // msgboxgo). Called first at start-up.

@@ -1,36 +1,13 @@
-// DOS attributes and dates of host files.
-//
-// Read-only is the owner's write permission for files (for directories it
-// lives only in the extended attribute); hidden, system and archive live in
-// the extended attribute user.DOSATTRIB as the text "0x%x". Without that
-// attribute a file has the archive bit. Dates are the host modification
-// time in local time, packed as DOS does and clamped to 1980-2107.
+// DOS attributes and dates: the attribute bits, packed dates and times of
+// host times (the host modification time in local time, packed as DOS
+// does and clamped to 1980-2107), sizes as DOS shows them.
 #pragma once
-
-#include "hostfs.h"
 
 #include <cstdint>
 #include <ctime>
 
 constexpr int DOSARDONLY = 0x01, DOSAHIDDEN = 0x02, DOSASYSTEM = 0x04, DOSAVOLUME = 0x08,
               DOSADIR = 0x10, DOSAARCHIVE = 0x20;
-
-// The DOS attribute byte of dir's entry name, whose stat (following a link
-// within the drive) is st. dotfile: its host name starts with '.', which
-// makes it hidden. link: it is a link (its target's attributes count).
-int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, bool dotfile,
-                bool link);
-
-// Sets the read-only, hidden, system and archive bits of dir's entry name
-// (attr & 0x27). Returns 0, or DOSEACCESS when the host refuses (the old
-// value stays), or when the bits cannot be stored.
-int doswriteattr(const hostdirref &dir, const char *name, int attr);
-
-// The same for a file being made (open as fd, nothing stored yet).
-int doswriteattrfd(int fd, int attr);
-
-// Forgets the write permissions read-only took from files (fresh machine).
-void dosattrreset();
 
 // Packs a host time into a DOS date and time (local time, seconds halved,
 // clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58).

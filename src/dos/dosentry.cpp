@@ -5,6 +5,7 @@
 #include "dosentry.h"
 
 #include "dosattr.h"
+#include "dosxattr.h"
 #include "doserror.h"
 #include "doshandle.h"
 #include "dosnames.h"

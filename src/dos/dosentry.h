@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+constexpr int DOSPATHMAX = 128;  // longest DOS path, drive included
+
 int dosdelete(const char *path);  // 41h: a link is removed as a link, never followed
 // 41h for a command that would clear a file's attributes before deleting
 // it (emptying a whole tree): the file goes whatever its attributes. A

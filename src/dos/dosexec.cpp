@@ -3,6 +3,8 @@
 // directory with the terminal handed over; and the directory-on-exit file.
 #include "dosexec.h"
 
+#include "doschild.h"
+
 #include "doserror.h"
 #include "dospath.h"
 #include "dosprinter.h"

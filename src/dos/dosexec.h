@@ -38,15 +38,6 @@ int dosexecargs(const char *program, const std::vector<std::string> &args, int *
 // above). fish: quote for fish instead of a POSIX shell. Used by dosexec.
 std::string dosexecline(const char *line, bool fish = false);
 
-// Finds a program on a host PATH value: the exact name anywhere on the
-// PATH first, then the name without regard to case, directory by
-// directory. Used for commands and by the printer.
-bool dosexecfindonpath(const char *pathvalue, const std::string &word, std::string *host);
-
-// In a new child process: every signal to its default action, none
-// blocked. Only async-signal-safe calls (the parent may have threads).
-void dosexecdefaultsignals();
-
 // Leaving the program in the directory shown: writes the host path of the
 // current drive's current directory to the file named by ZOLT_CWD_FILE
 // (nothing when it is not set). Called when the user quits.

@@ -8,6 +8,7 @@
 #include "dosfind.h"
 
 #include "dosattr.h"
+#include "dosxattr.h"
 #include "doserror.h"
 #include "dosnames.h"
 #include "dospath.h"

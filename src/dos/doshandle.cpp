@@ -4,6 +4,7 @@
 #include "doshandle.h"
 
 #include "dosattr.h"
+#include "dosxattr.h"
 #include "doserror.h"
 #include "dosnames.h"
 #include "dospath.h"

@@ -14,8 +14,9 @@
 #include <cstdint>
 #include <string>
 
+#include "dosentry.h"  // DOSPATHMAX
+
 constexpr int DOSDRIVES = 26;
-constexpr int DOSPATHMAX = 128;  // longest DOS path, drive included
 
 struct dosdrive {
   bool mapped;        // the letter names a host directory

@@ -5,6 +5,7 @@
 
 #include "doserror.h"
 #include "dosexec.h"
+#include "doschild.h"
 #include "doshandle.h"
 #include "hostfs.h"
 #include "pc/cp437.h"

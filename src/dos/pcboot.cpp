@@ -3,6 +3,7 @@
 #include "pcboot.h"
 
 #include "dosattr.h"
+#include "dosxattr.h"
 #include "dosenv.h"
 #include "dosexec.h"
 #include "dosfile.h"

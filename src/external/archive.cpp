@@ -13,13 +13,13 @@
 #include "console/msgbox.h"
 #include "console/video.h"
 #include "console/window.h"
-#include "core/enterdir.h"
+#include "tree/enterdir.h"
 #include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/dosfile.h"
-#include "dos/dospath.h"
 #include "files/filelist.h"
+#include "files/filepane.h"
 
 #include <cctype>
 #include <cstdio>

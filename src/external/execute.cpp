@@ -11,7 +11,7 @@
 #include "console/keys.h"
 #include "console/msgbox.h"
 #include "console/video.h"
-#include "core/enterdir.h"
+#include "tree/enterdir.h"
 #include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"
@@ -19,7 +19,8 @@
 #include "dos/dosfile.h"
 #include "files/filelist.h"
 #include "files/sort.h"
-#include "ops/delete.h"
+#include "files/filepane.h"
+#include "files/readonly.h"
 
 #include <cctype>
 #include <cstdio>

@@ -11,7 +11,6 @@
 #include "core/frame.h"
 #include "core/state.h"
 #include "dos/doserror.h"
-#include "dos/dosprinter.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
 #include "tree/dirtree.h"

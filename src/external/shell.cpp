@@ -9,7 +9,7 @@
 #include "console/keys.h"
 #include "console/mouse.h"
 #include "console/video.h"
-#include "core/enterdir.h"
+#include "tree/enterdir.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/doserror.h"
@@ -17,6 +17,7 @@
 #include "dos/dosexec.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
+#include "files/filepane.h"
 
 #include <cstdio>
 #include <string>

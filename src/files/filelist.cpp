@@ -6,10 +6,11 @@
 #include "console/msgbox.h"
 #include "console/video.h"
 #include "core/frame.h"
-#include "core/hostline.h"
+#include "files/hostline.h"
 #include "core/pane.h"
 #include "core/state.h"
 #include "sort.h"
+#include "filepane.h"
 
 #include <algorithm>
 #include <climits>

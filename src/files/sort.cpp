@@ -10,6 +10,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "filelist.h"
+#include "filepane.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,8 @@
 #include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"
-#include "ops/wildcard.h"
+#include "core/wildcard.h"
+#include "filepane.h"
 
 #include <cstdio>
 #include <cstring>

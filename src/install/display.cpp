@@ -65,6 +65,7 @@ void normalcolours() {
       "information on the screen.  This color is described by a foreground",
       "color number and a background color number.  Choose each from the", "list below:\n\n"};
   colourscreen(intro, "Normal", &settings.normal);
+  settingsapply();
 }
 
 void reversecolours() {
@@ -73,6 +74,7 @@ void reversecolours() {
       "and system messages.  This color is also described by a foreground",
       "color number and a background color number.  Choose each from the", "list below:\n\n"};
   colourscreen(intro, "Reverse", &settings.reverse);
+  settingsapply();
 }
 
 // A choice among digits 0 to last, the current value the default.
@@ -95,6 +97,7 @@ void flickerscreen() {
   say("\t\t0. No flicker prevention");
   say("\t\t1. Flicker prevention\n\n");
   settings.flicker = (uint8_t)digitchoice(settings.flicker ? 1 : 0, '1');
+  settingsapply();
 }
 
 void sortscreen() {

@@ -6,6 +6,7 @@
 #include "frontend/terminal.h"
 #include "hostargs.h"
 #include "install/zinstall.h"
+#include "top/reset.h"
 #include "pc/frontend.h"
 
 #include <cstdio>
@@ -32,5 +33,6 @@ int main(int argc, char **argv) {
     fprintf(stderr, "zinstall: standard input and output must be a terminal\n");
     return 1;
   }
+  programreset();
   feexit(zinstallmain());
 }

@@ -1,7 +1,7 @@
 // The host entry of the file manager: takes the options, starts the
 // terminal front end and the virtual PC, runs the program and ends with its
 // exit code.
-#include "core/zolt.h"
+#include "top/zolt.h"
 #include "hostargs.h"
 #include "pc/frontend.h"
 #include "dos/pcboot.h"

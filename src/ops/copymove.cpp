@@ -5,7 +5,7 @@
 
 #include "delete.h"
 #include "progress.h"
-#include "wildcard.h"
+#include "core/wildcard.h"
 
 #include "config/settings.h"
 #include "console/dos.h"
@@ -19,10 +19,10 @@
 #include "dos/doshost.h"
 #include "dos/dosattr.h"
 #include "dos/dosfile.h"
-#include "dos/dospath.h"
 #include "files/filelist.h"
 #include "files/sort.h"
 #include "tree/dirtree.h"
+#include "files/filepane.h"
 
 #include <cctype>
 #include <cstdio>

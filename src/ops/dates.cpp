@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/sort.h"
+#include "files/filepane.h"
 
 #include <cctype>
 #include <cstdio>

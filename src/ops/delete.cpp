@@ -7,7 +7,7 @@
 #include "console/dos.h"
 #include "console/msgbox.h"
 #include "console/video.h"
-#include "core/enterdir.h"
+#include "tree/enterdir.h"
 #include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"
@@ -16,6 +16,8 @@
 #include "files/filelist.h"
 #include "tree/dirtree.h"
 #include "tree/treecache.h"
+#include "files/filepane.h"
+#include "files/readonly.h"
 
 #include <algorithm>
 #include <cctype>
@@ -163,17 +165,6 @@ bool zapasked(const char *target, const char *name) {
 }
 
 }  // namespace
-
-int askreadonly(int index, const char *verb) {
-  fileinfo *f = filelist.entry[index];
-  char line1[64], line2[64];
-  snprintf(line1, sizeof line1, "%s is marked read-only or system", f->name);
-  snprintf(line2, sizeof line2, "Shall I %s it anyway (Y/N%s)?", verb, tagmode ? "/G" : "");
-  if (msgbox(5, line1, line2) != 1) return 0;
-  if (setattributes(f->name, 0) != 0) return 0;
-  f->attr = 0;
-  return 1;
-}
 
 int deletefile(int index) {
   fileinfo *f = filelist.entry[index];

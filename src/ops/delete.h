@@ -7,11 +7,6 @@
 // by a move to another drive.
 int deletefile(int index);
 
-// Asks whether to go on with the read-only (or system) entry at index,
-// "Shall I <verb> it anyway"; G in tag mode answers every later such
-// question. Returns 1 when the user agreed and the attributes were cleared.
-int askreadonly(int index, const char *verb);
-
 // The delete command for the file pane and the tagged files (D, Del,
 // Alt-D): after one question, the current file or every tagged one; a
 // directory under the cursor goes to deletedir. Called by the main loop.

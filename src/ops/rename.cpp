@@ -5,12 +5,12 @@
 
 #include "copymove.h"
 #include "progress.h"
-#include "wildcard.h"
+#include "core/wildcard.h"
 
 #include "console/dos.h"
 #include "console/inbox.h"
 #include "console/msgbox.h"
-#include "core/enterdir.h"
+#include "tree/enterdir.h"
 #include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"

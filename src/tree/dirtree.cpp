@@ -29,8 +29,6 @@
 
 static dirinfo *treenull;       // what dirtree points to before the first node: one null
 dirinfo **dirtree = &treenull;  // the nodes; 0 is the root, up to treepane.last, then null
-int curnode = NOCURNODE;        // index of the current directory's node, or NOCURNODE
-int treeheld;                   // 1: a scan leaves the tree pane's cursor and window alone
 static int treeroom;            // nodes the table has room for, one null after the last included
 
 static void treescanstop();

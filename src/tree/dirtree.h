@@ -20,7 +20,6 @@ static_assert(sizeof(dirinfo) == 130);
 constexpr int CLASSICTREE = 150;  // nodes the table holds with the classic capacities
 constexpr int TREEFULL = -999;    // scandir's answer when the table filled up
 constexpr int TREESCANDEPTH = 7;  // a scan records nodes down to this depth
-constexpr int NOCURNODE = -1;     // curnode when the current directory is not in the tree
 
 extern dirinfo **dirtree;  // the nodes; 0 is the root, up to treepane.last, then null
 
@@ -51,14 +50,6 @@ int treescanslice();
 // progress line when it takes long. The node under the tree pane's cursor
 // stays under it.
 void treecomplete();
-extern int curnode;  // index of the current directory's node, or NOCURNODE
-
-// 1 once the user has had the tree pane (it was active when the tree
-// began loading, or has been activated since): a scan under way then
-// marks the current directory when it reaches it but leaves the pane's
-// cursor and window where the user put them. 0 while a load may still
-// place the cursor on the current directory, as a finished load shows it.
-extern int treeheld;
 
 // Builds the whole tree of the current drive (from the cache file or by
 // scanning it), and shows it in the tree pane with the current directory

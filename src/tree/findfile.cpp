@@ -9,13 +9,17 @@
 #include "console/msgbox.h"
 #include "core/pane.h"
 #include "core/state.h"
-#include "dos/dospath.h"
-#include "external/execute.h"
+#include "dos/dosfile.h"
 #include "files/filelist.h"
+#include "files/filepane.h"
+#include "enterdir.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+void (*findexternal)(const char *name);  // runs the external finder (given at start-up)
 
 namespace {
 
@@ -91,8 +95,8 @@ void findfile() {
   char name[INBOXMAX + 1] = "";
   if (inbox("Enter the name of the file you wish to find", name, FINDNAMEMAX, findrecall)) return;
   for (char *p = name; *p; p++) *p = (char)toupper((unsigned char)*p);
-  if (usrtable[5].cmd[0]) {
-    runfinder(name);
+  if (usrtable[5].cmd[0] && findexternal) {
+    findexternal(name);
     return;
   }
   treecomplete();  // every directory is searched

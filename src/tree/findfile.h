@@ -10,5 +10,9 @@
 // (record 5), the name goes to it instead.
 void findfile();
 
-// Forgets the find command's recall text; used before test scenarios.
+// Runs the external finder (record 5) with a name, on the screen handed
+// to it: the program's child programs do it, so it is given at start-up.
+extern void (*findexternal)(const char *name);
+
+// Forgets the find command's recall text (fresh program state).
 void findreset();

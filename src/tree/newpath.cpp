@@ -12,9 +12,10 @@
 #include "core/state.h"
 #include "files/filelist.h"
 #include "files/sort.h"
-#include "ops/wildcard.h"
+#include "core/wildcard.h"
 #include "dos/dosfile.h"
 #include "tree/dirtree.h"
+#include "files/filepane.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,6 +9,7 @@
 #include "dos/dosfile.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
+#include "files/filepane.h"
 
 #include <cctype>
 #include <cstdio>

@@ -164,11 +164,9 @@ TEST(findconfig, searchorder) {
     prefix = r.prefix;
     path = r.path.c_str();
     scriptstart(cfg, [] {
-      statereset();
-      snprintf(zoltdirprefix, sizeof zoltdirprefix, "%s", prefix);
       dossetenv("ZOLTDIR", zoltdir);
       dossetenv("PATH", *path ? path : nullptr);
-      int handle = findconfig();
+      int handle = findconfig(prefix);
       if (handle < 0) return 100;
       char marker = 0;
       unsigned got = 0;
@@ -207,7 +205,7 @@ TEST(findconfig, hostpathstopsatanemptyelement) {
     cfg.hostenv = env;
     scriptstart(cfg, [] {
       statereset();
-      int handle = findconfig();
+      int handle = findconfig("");
       return handle < 0 ? 100 : 0;
     });
     if (!r.found) {
@@ -230,8 +228,7 @@ int questions() {
 // The program of the search scenarios: the first byte of the file found,
 // or 100 for the defaults.
 static int findmarker() {
-  statereset();
-  int handle = findconfig();
+  int handle = findconfig("");
   if (handle < 0) return 100;
   char marker = 0;
   unsigned got = 0;

@@ -65,7 +65,7 @@ TEST_F(console, retraceruleandports) {
   WindowHandle full = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 0x07, 0x07);
   char buf[8];
 
-  settings.flicker = 0;
+  conlook.flicker = 0;
   portreads = 0;
   winputs(full, 1, 1, "abc", 0x07);
   uint8_t image[80 * 2];
@@ -76,7 +76,7 @@ TEST_F(console, retraceruleandports) {
   EXPECT_EQ(std::string(buf), "abc");
   EXPECT_GT(portreads, 0u);
 
-  settings.flicker = 1;
+  conlook.flicker = 1;
   portreads = 0;
   winputs(full, 1, 1, "xyz", 0x07);
   EXPECT_GE(portreads, 3u);  // at least one read per cell
@@ -86,7 +86,7 @@ TEST_F(console, retraceruleandports) {
   pcconfig mono;
   mono.mono = true;
   pcreset(mono);
-  settings.flicker = 1;
+  conlook.flicker = 1;
   full = wn_open(WNPAGEBORDERLESS, 0, 0, 80, 25, 0x07, 0x07);
   portreads = 0;
   winputs(full, 1, 1, "abc", 0x07);

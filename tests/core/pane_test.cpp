@@ -11,6 +11,8 @@
 #include "support/hostdir.h"
 #include "support/program.h"
 #include "support/screentext.h"
+#include "files/filepane.h"
+#include "tree/enterdir.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,6 @@
 // DOS attributes in host modes and user.DOSATTRIB, packed dates, sizes.
 #include "dos/dosattr.h"
+#include "dos/dosxattr.h"
 #include "dos/doserror.h"
 #include "support/hostdir.h"
 

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "dos/dospath.h"
 #include "files/filelist.h"
+#include "files/filepane.h"
 #include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"

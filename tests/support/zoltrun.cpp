@@ -3,7 +3,7 @@
 
 #include "config/config.h"
 #include "console/keys.h"
-#include "core/zolt.h"
+#include "top/zolt.h"
 #include "files/filelist.h"
 #include "install/zinstall.h"
 #include "support/program.h"

@@ -1,6 +1,13 @@
-// Entering a directory from the file pane; coming back to the manager's
-// directory after something outside it ran.
+// Changing the current directory: the one way every change of directory
+// goes, entering a directory from the file pane, coming back to the
+// manager's directory after something outside it ran.
 #pragma once
+
+// Changes the DOS current directory to path (without drive) and shows it:
+// the tree marks it, the file list is loaded. Returns 0, or 1 when DOS
+// refuses (nothing else changes then). Called by the tree and file
+// commands that enter a directory.
+int changedir(const char *path);
 
 // The parent of a path: cut before its last backslash, keeping the
 // backslash when it is the only one ("\\A\\B" → "\\A", "\\A" → "\\",

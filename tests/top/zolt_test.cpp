@@ -5,7 +5,7 @@
 #include "console/msgbox.h"
 #include "core/state.h"
 #include "console/keys.h"
-#include "core/zolt.h"
+#include "top/zolt.h"
 #include "support/script.h"
 #include "support/hostdir.h"
 #include "support/program.h"

@@ -1,6 +1,6 @@
 // The wildcard engine: matching with plain and marked wildcards, the span
 // of a pattern's first wildcard, collapsing stars.
-#include "ops/wildcard.h"
+#include "core/wildcard.h"
 
 #include <gtest/gtest.h>
 #include <string>

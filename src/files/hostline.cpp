@@ -5,8 +5,8 @@
 #include "console/video.h"
 #include "dos/doshost.h"
 #include "files/filelist.h"
-#include "pane.h"
-#include "state.h"
+#include "core/pane.h"
+#include "core/state.h"
 
 #include <cctype>
 #include <cstdio>

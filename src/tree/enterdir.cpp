@@ -1,14 +1,17 @@
-// Entering a directory from the file pane.
+// Changing the current directory, entering one from the file pane, and
+// coming back to the manager's directory.
 #include "enterdir.h"
 
-#include "pane.h"
-#include "state.h"
+#include "dirtree.h"
+#include "treecache.h"
 
 #include "console/dos.h"
+#include "core/pane.h"
+#include "core/state.h"
 #include "dos/dosattr.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
-#include "tree/treecache.h"
+#include "files/filepane.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,4 +55,13 @@ int reenterdir() {
     snprintf(dir, sizeof dir, "%s", parentpath(dir));
   refreshtree();
   return 1;
+}
+
+int changedir(const char *path) {
+  if (strlen(path) >= PATHMAX || doschdir(path) != 0) return 1;
+  memmove(curpath, path, strlen(path) + 1);
+  markcurdir(0);
+  if (treepaneactive && pointerhidden) activatefiles();
+  loadfiles();
+  return 0;
 }

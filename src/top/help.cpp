@@ -8,8 +8,9 @@
 #include "console/keys.h"
 #include "console/msgbox.h"
 #include "console/video.h"
-#include "pane.h"
-#include "state.h"
+#include "core/pane.h"
+#include "core/state.h"
+#include "files/filepane.h"
 
 #include <cstring>
 

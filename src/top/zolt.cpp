@@ -8,16 +8,18 @@
 #include "console/mouse.h"
 #include "console/video.h"
 #include "console/window.h"
-#include "frame.h"
+#include "core/frame.h"
 #include "files/filelist.h"
 #include "mainloop.h"
-#include "pane.h"
+#include "reset.h"
+#include "core/pane.h"
 #include "dos/dosenv.h"
 #include "dos/dosfile.h"
 #include "pc/screen.h"
-#include "state.h"
+#include "core/state.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
+#include "files/filepane.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,7 +68,8 @@ static void takecapacities() {
 }
 
 static void loadconfig() {
-  int handle = findconfig();
+  settings.mouseuse = (uint8_t)mousepresent;  // the mouse fields count when a mouse is there
+  int handle = findconfig(zoltdirprefix);
   if (handle < 0) return;
   if (!readconfig(handle, 0)) {
     flushkeys();
@@ -101,11 +104,7 @@ static void drawtitle() {
 }
 
 int zoltmain(int argc, char **argv) {
-  statereset();
-  panereset();
-  filelistreset();
-  treereset();
-  newpathreset();
+  programreset();
   curdrive = startdrive = getdrive();
   startcursorstart = peekb(SEGBIOS, BDACURSORSTART);
   startcursorend = peekb(SEGBIOS, BDACURSOREND);

@@ -1,5 +1,5 @@
 // The wildcard engine.
-#include "wildcard.h"
+#include "core/wildcard.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The mouse handler of the main screen.
 #include "mousepoll.h"
 
-#include "pane.h"
-#include "state.h"
+#include "core/pane.h"
+#include "core/state.h"
 
 #include "console/mouse.h"
 #include "external/execute.h"
@@ -11,6 +11,8 @@
 #include "ops/dates.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
+#include "files/filepane.h"
+#include "tree/enterdir.h"
 
 #include <algorithm>
 #include <cstring>
