@@ -1,6 +1,7 @@
 // DOS services over interrupt 21h.
 #include "dos.h"
 
+#include "dos/dosattr.h"
 #include "dos/dosfile.h"
 #include "keys.h"
 #include "pc/keyboard.h"
@@ -69,8 +70,8 @@ int touchfile(const char *path) {
   int year, month, day, weekday, hour, minute, second, hundredths;
   dosgetdate(&year, &month, &day, &weekday);
   dosgettime(&hour, &minute, &second, &hundredths);
-  unsigned time = hour * 2048 + minute * 32 + second / 2;
-  unsigned date = (year - 1980) * 512 + month * 32 + day;
+  unsigned time = dospackclock(hour, minute, second);
+  unsigned date = dospackdate(year, month, day);
   return setfiletime(path, time, date);
 }
 

@@ -11,6 +11,7 @@
 #include "hostfs.h"
 #include "pc/cp437.h"
 #include "pc/frontend.h"
+#include "hostpath.h"
 
 #include <cerrno>
 #include <csignal>
@@ -29,10 +30,6 @@ extern char **environ;
 static const char *const EXECSHELLS[] = {"sh", "bash", "dash", "zsh", "ksh", "mksh", "fish"};
 
 // Finding programs.
-
-static std::string hostjoin(const std::string &dir, const std::string &name) {
-  return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
-}
 
 // The absolute directories of a host PATH value.
 static std::vector<std::string> execpathdirs(const char *value) {
@@ -123,7 +120,7 @@ static bool execinterpreter(const char *program) {
 static int execshellkind(const std::string &host) {
   std::string real;
   if (hostpathreal(host, &real) != 0) real = host;
-  std::string names[2] = {host.substr(host.rfind('/') + 1), real.substr(real.rfind('/') + 1)};
+  std::string names[2] = {hostbase(host), hostbase(real)};
   int kind = 0;
   for (const std::string &n : names)
     for (const char *sh : EXECSHELLS)
@@ -164,7 +161,7 @@ static bool execentry(const std::string &word, std::string *host) {
   if (dosresolve(word.c_str(), &dn) != 0 || (!dn.exists && !path)) return false;
   *host = dn.hostpath;
   if (!path && word != "." && word != "..") {
-    *host = host->substr(host->rfind('/') + 1);
+    *host = hostbase(*host);
     if ((*host)[0] == '-') *host = "./" + *host;
   }
   return true;
@@ -230,10 +227,10 @@ static std::string execarg(const std::string &word) {
   return execentry(word, &host) ? host : word;
 }
 
-static std::vector<std::string> execsplit(const char *tail) {
+std::vector<std::string> doswords(const char *line) {
   std::vector<std::string> words;
   std::string word;
-  for (const char *p = tail;; p++) {
+  for (const char *p = line;; p++) {
     if (*p && *p != ' ' && *p != '\t') {
       word += *p;
       continue;
@@ -358,7 +355,7 @@ int dosexec(const char *program, const char *tail, int *exitcode) {
   if (shell && execslashc(tail, &line))
     return execrun(host, {host, "-c", dosexecline(line.c_str(), shell == 2)}, exitcode);
   std::vector<std::string> args = {host};
-  for (const std::string &w : execsplit(tail)) args.push_back(execarg(w));
+  for (const std::string &w : doswords(tail)) args.push_back(execarg(w));
   return execrun(host, args, exitcode);
 }
 

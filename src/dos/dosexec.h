@@ -34,6 +34,11 @@ int dosexec(const char *program, const char *tail, int *exitcode);
 // arguments joined by blanks as its tail.
 int dosexecargs(const char *program, const std::vector<std::string> &args, int *exitcode);
 
+// The words of a command line or tail: what runs of blanks and tabs
+// separate. A program started directly gets them as its arguments; the
+// program splits its utilities' command lines the same way.
+std::vector<std::string> doswords(const char *line);
+
 // The line the host shell runs for a DOS command line (word translation
 // above). fish: quote for fish instead of a POSIX shell. Used by dosexec.
 std::string dosexecline(const char *line, bool fish = false);

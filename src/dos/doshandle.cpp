@@ -13,6 +13,7 @@
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
 #include "pc/screen.h"
+#include "hostpath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -117,13 +118,12 @@ const char *dosopenhostname(const char *dosbase) {
   return "";
 }
 
-void doshostnamefor(dosname *n, const std::string &hostbase) {
-  if (!n->aliasform || hostbase.empty()) return;
+void doshostnamefor(dosname *n, const std::string &name) {
+  if (!n->aliasform || name.empty()) return;
   hostinfo st;
-  if (hoststat(n->dir->ref, hostbase.c_str(), false, &st) != ENOENT) return;
-  n->host = hostbase;
-  size_t slash = n->hostpath.rfind('/');
-  n->hostpath = n->hostpath.substr(0, slash + 1) + hostbase;
+  if (hoststat(n->dir->ref, name.c_str(), false, &st) != ENOENT) return;
+  n->host = name;
+  n->hostpath = hostjoin(n->dir->hostpath, name);
 }
 
 // True when a handle is making a file that will take the name hostpath.
@@ -157,7 +157,7 @@ static int dosmake(const dosname &n, const hostinfo *old, int attr, int *handle)
   std::string name;
   int owned;
   if (int err = dosreplaceplace(n, &dir, &name, &owned)) return err;
-  std::string dest = dir.path == "/" ? "/" + name : dir.path + "/" + name;
+  std::string dest = hostjoin(dir.path, name);
   if (dosbeingmade(dest)) {
     hostclose(owned);
     return DOSESHARING;

@@ -6,6 +6,7 @@
 
 #include "doserror.h"
 #include "dosnames.h"
+#include "hostpath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,10 +86,6 @@ int doslogicaldrives() {
   for (int i = 0; i < DOSDRIVES; i++)
     if (dosdrives[i].mapped) count = i + 1;
   return count;
-}
-
-static std::string joinhost(const std::string &dir, const std::string &name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
 static std::string upperof(std::string s) {
@@ -259,7 +256,7 @@ static int newentry(dosdirrec *dir, const std::string &given, const dosdirtable 
     out->host = lowerof(part);
     out->dosbase = upperof(part);
   }
-  out->hostpath = joinhost(dir->hostpath, out->host);
+  out->hostpath = hostjoin(dir->hostpath, out->host);
   out->dir = dir;
   hostinfo st;
   if (table ? dosnameshidden(table, out->host) : hostentry(dir, out->host, &st) == 1)
@@ -302,11 +299,9 @@ static size_t resolvefromcache(int drive, const std::vector<std::string> &parts,
 // ended on: the record of its host path's parent.
 static int splitself(dosname *out) {
   const std::string &p = out->self->hostpath;
-  size_t slash = p.rfind('/');
-  std::string parent = slash == 0 ? "/" : p.substr(0, slash);
   int err = 0;
-  out->dir = dosdirat(parent, &err);
-  out->host = p.substr(slash + 1);
+  out->dir = dosdirat(hostparent(p), &err);
+  out->host = hostbase(p);
   return out->dir ? 0 : err;
 }
 
@@ -362,7 +357,7 @@ int dosresolve(const char *path, dosname *out) {
     if (!last && !step.isdir) return DOSENOPATH;
     out->dir = cur;
     out->host = step.host;
-    out->hostpath = joinhost(cur->hostpath, step.host);
+    out->hostpath = hostjoin(cur->hostpath, step.host);
     out->dosbase = step.dosbase;
     out->dospath += "\\" + step.dosbase;
     out->isdir = step.isdir;
@@ -417,7 +412,7 @@ bool doshostpath(const std::string &hostpath, std::string *dospath) {
     const dosentry *e = table ? doslookuphost(table, part) : nullptr;
     if (!e || e->pending) return false;
     result += "\\" + std::string(e->dos);
-    dir = joinhost(dir, part);
+    dir = hostjoin(dir, part);
   }
   if (result.size() == 2) result += "\\";
   *dospath = result;

@@ -93,9 +93,9 @@ bool doshostpath(const std::string &hostpath, std::string *dospath);
 int doshosterror(int hosterr, int missing);
 
 // A new name of an alias's form gets the host name the alias stood for
-// where the file comes from (hostbase), when that name is free beside it:
-// a file copied or moved by its alias keeps its long name.
-void doshostnamefor(dosname *n, const std::string &hostbase);
+// where the file comes from (name), when that name is free beside it: a
+// file copied or moved by its alias keeps its long name.
+void doshostnamefor(dosname *n, const std::string &name);
 
 // Whether host files whose names start with '.' are shown (as hidden entries).
 extern bool dosshowdotfiles;

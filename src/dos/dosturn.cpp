@@ -6,6 +6,7 @@
 #include "doserror.h"
 #include "dospath.h"
 #include "pc/machine.h"
+#include "hostpath.h"
 
 #include <cerrno>
 #include <cstring>
@@ -116,10 +117,6 @@ int driveof(const std::string &hostpath) {
     if (best < 0 || d.root.size() > dosdrives[best].root.size()) best = i;
   }
   return best;
-}
-
-std::string joinhost(const std::string &dir, const std::string &name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
 // Reads a directory's listing into a new table: names and kinds from the
@@ -241,7 +238,7 @@ dosdirrec *dosdirat(const std::string &hostpath, int *err) {
 }
 
 dosdirrec *dosdirbelow(dosdirrec *parent, const std::string &host, int *err) {
-  std::string path = joinhost(parent->hostpath, host);
+  std::string path = hostjoin(parent->hostpath, host);
   auto it = dirs.find(path);
   if (it != dirs.end() && it->second.checked == dosturn() && it->second.ref.fd >= 0) {
     touch(&it->second);
@@ -295,9 +292,7 @@ const dosdirtable *dosnametable(const std::string &hostpath, int *err) {
 }
 
 void dosforget(const std::string &hostpath, bool below) {
-  size_t slash = hostpath.rfind('/');
-  std::string parent = slash == 0 || slash == std::string::npos ? "/" : hostpath.substr(0, slash);
-  for (const std::string &p : {parent, hostpath}) {
+  for (const std::string &p : {hostparent(hostpath), hostpath}) {
     auto it = dirs.find(p);
     if (it != dirs.end()) {
       it->second.stale = true;

@@ -2,6 +2,7 @@
 // entries in them by name, writing files unnamed until complete, and the
 // copy between open files.
 #include "hostfs.h"
+#include "hostpath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -90,16 +91,6 @@ std::string fdpath(int fd, const char *name = nullptr) {
   std::string p = buf;
   if (name && *name) p += std::string("/") + name;
   return p;
-}
-
-std::string joinrel(const std::string &rel, const char *name) {
-  if (!name || !*name) return rel;
-  return rel.empty() ? name : rel + "/" + name;
-}
-
-std::string joinabs(const std::string &dir, const std::string &rel) {
-  if (rel.empty()) return dir;
-  return dir == "/" ? "/" + rel : dir + "/" + rel;
 }
 
 // The walk of our own: each component opened on the descriptor of the one
@@ -329,7 +320,8 @@ int pin(const hostdirref &dir, const char *name, bool follow, int *fd, bool *isl
     return 0;
   }
   close(f);
-  return beneath(dir.root, rootpathof(dir), joinrel(dir.rel, name), O_PATH, false, fd, nullptr);
+  return beneath(dir.root, rootpathof(dir), hostjoin(dir.rel, name ? name : ""), O_PATH, false, fd,
+                 nullptr);
 }
 
 }  // namespace
@@ -364,8 +356,8 @@ int hostsubdir(const hostdirref &dir, const char *name, int *fd, bool *linked, h
   if (int e = statxat(dir.fd, name, AT_SYMLINK_NOFOLLOW, &what)) return e;
   if (what.type != HOSTLINK) return ENOTDIR;
   *linked = true;
-  int e = beneath(dir.root, rootpathof(dir), joinrel(dir.rel, name), O_PATH | O_DIRECTORY, false,
-                  fd, nullptr);
+  int e = beneath(dir.root, rootpathof(dir), hostjoin(dir.rel, name ? name : ""),
+                  O_PATH | O_DIRECTORY, false, fd, nullptr);
   if (e) return e;
   if ((e = statxat(*fd, "", 0, st)) != 0) {
     close(*fd);
@@ -476,7 +468,8 @@ int hostopenfile(const hostdirref &dir, const char *name, int access, int *fd, h
   int flags = modes[access < 0 || access > 2 ? 0 : access] | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
   int f = openat(dir.fd, name, flags | O_NOFOLLOW);
   if (f < 0 && errno == ELOOP) {  // a link: followed beneath the root
-    int e = beneath(dir.root, rootpathof(dir), joinrel(dir.rel, name), flags, false, &f, nullptr);
+    int e = beneath(dir.root, rootpathof(dir), hostjoin(dir.rel, name ? name : ""), flags, false,
+                    &f, nullptr);
     if (e) return e == ENOTDIR ? EACCES : e;
   } else if (f < 0) {
     return err();
@@ -543,7 +536,7 @@ int hostlinkend(const hostdirref &dir, const char *name, hostdirref *end, std::s
       if (!inside) break;
       path = rootpath == "/" ? target.substr(1) : target.substr(std::min(n + 1, target.size()));
     } else {
-      path = joinrel(end->rel, target.c_str());
+      path = hostjoin(end->rel, target);
     }
     size_t slash = path.rfind('/');
     std::string parent = slash == std::string::npos ? "" : path.substr(0, slash);
@@ -551,7 +544,7 @@ int hostlinkend(const hostdirref &dir, const char *name, hostdirref *end, std::s
     if (last->empty() || *last == "." || *last == "..") break;
     hostdirref next = dir;
     next.rel = parent;
-    next.path = joinabs(rootpath, parent);
+    next.path = hostjoin(rootpath, parent);
     int fd;
     if (hostreopen(next, false, &fd) != 0) break;
     close(end->fd);
@@ -569,7 +562,7 @@ int hostlinkend(const hostdirref &dir, const char *name, hostdirref *end, std::s
 static int onentry(const hostdirref &dir, const char *name,
                    const std::function<int(const char *)> &call) {
   if (!procfd()) {
-    std::string p = name && *name ? joinabs(dir.path, name) : dir.path;
+    std::string p = name && *name ? hostjoin(dir.path, name) : dir.path;
     return call(p.c_str()) == 0 ? 0 : err();
   }
   int fd;

@@ -17,6 +17,7 @@
 #include "core/frame.h"
 #include "core/pane.h"
 #include "core/state.h"
+#include "dos/dosexec.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
 #include "files/filepane.h"
@@ -62,7 +63,7 @@ void runeach(const char *cmd, const std::vector<int> &files) {
 // base line, then names while the places and the length allow; a full run
 // is started and the next one begins again from the base line's words.
 void addbatches(const char *base, const std::vector<int> &files) {
-  std::vector<std::string> words = commandwords(base);
+  std::vector<std::string> words = doswords(base);
   if (words.empty()) return;
   const size_t fixed = words.size();
   const int baselen = (int)strlen(base);

@@ -68,7 +68,7 @@ void reloadafter(int reload, const char *name) {
 
 // One run of a utility with the names, waited for.
 void runwith(const char *cmd, const std::vector<std::string> &names) {
-  std::vector<std::string> words = commandwords(cmd);
+  std::vector<std::string> words = doswords(cmd);
   if (words.empty()) return;
   words.insert(words.end(), names.begin(), names.end());
   startdirect(words);
@@ -128,21 +128,6 @@ void reloadfiles(int reload, const std::vector<int> &files) {
 }
 
 }  // namespace
-
-std::vector<std::string> commandwords(const char *line) {
-  std::vector<std::string> words;
-  std::string word;
-  for (const char *p = line;; p++) {
-    if (*p && *p != ' ') {
-      word += *p;
-      continue;
-    }
-    if (!word.empty()) words.push_back(word);
-    word.clear();
-    if (!*p) break;
-  }
-  return words;
-}
 
 void startdirect(const std::vector<std::string> &words) {
   std::vector<std::string> args(words.begin() + 1, words.end());
@@ -242,7 +227,7 @@ void runutility(int record) {
 }
 
 void runfinder(const char *name) {
-  std::vector<std::string> words = commandwords(usrtable[5].cmd);
+  std::vector<std::string> words = doswords(usrtable[5].cmd);
   leavescreen();
   if (!words.empty()) {
     words.push_back(name);  // one argument, wildcards and all: no shell expands them

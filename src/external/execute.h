@@ -25,10 +25,6 @@ int expandcmd(const fileinfo *f, int record, char *out);
 // forms and the print menu.
 void runutility(int record);
 
-// The words of a command line, split at blanks (several in a row count as
-// one).
-std::vector<std::string> commandwords(const char *line);
-
 // Starts words[0] directly (no command interpreter; the PATH searched) with
 // the other words as its arguments, and waits for it. A word that names a
 // DOS entry reaches it as that entry's host name or path.

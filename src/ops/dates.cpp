@@ -6,6 +6,7 @@
 #include "console/msgbox.h"
 #include "core/pane.h"
 #include "core/state.h"
+#include "dos/dosattr.h"
 #include "files/filelist.h"
 #include "files/sort.h"
 #include "files/filepane.h"
@@ -27,8 +28,8 @@ int twodigits(const char *text, int at) {
 }
 
 // The packed date and time words held by an entry (seconds 0).
-unsigned entrydate(const fileinfo *f) { return f->day | f->month << 5 | (f->year - 80) << 9; }
-unsigned entrytime(const fileinfo *f) { return (f->minute - 1) << 5 | (f->hour - 1) << 11; }
+unsigned entrydate(const fileinfo *f) { return dospackdate(f->year + 1900, f->month, f->day); }
+unsigned entrytime(const fileinfo *f) { return dospackclock(f->hour - 1, f->minute - 1, 0); }
 
 // The entries a command works on: the tagged ones in tag mode, else the
 // current one unless it is "<current>" or "<parent>". Returns how many
@@ -89,7 +90,7 @@ void newdate() {
            "(make sure you are using six digits, separated by slashes)");
     return;
   }
-  stamp(day | month << 5 | (year - 80) << 9, -1);
+  stamp((int)dospackdate(year + 1900, month, day), -1);
 }
 
 void newtime() {
@@ -101,7 +102,7 @@ void newtime() {
            "(make sure you are using four digits separated by a colon)");
     return;
   }
-  stamp(-1, minute << 5 | hour << 11);
+  stamp(-1, (int)dospackclock(hour, minute, 0));
 }
 
 void touch() {
