@@ -42,10 +42,18 @@ enum condition {
   PANE,       // a pane is active
 };
 
+// What of the file list a command needs read before it runs. The list
+// comes by name first and the rest of each entry after, while keys wait.
+enum needs {
+  EVERY,  // every entry: the command may use any
+  SHOWN,  // only the entries it draws, which the painter reads itself
+};
+
 struct keyrow {
   int code;  // key code after upper-casing
   condition when;
   void (*command)();
+  needs reads = EVERY;
 };
 
 int filecount() { return filelist.count; }
@@ -239,14 +247,14 @@ const keyrow keytable[] = {
     {KEYINS, ALWAYS, makedir},
     {'S', NONEMPTY, sortask},
     {KEYF7, ALWAYS, refreshscreen},
-    {KEYUP, PANE, onpane<paneup>},
-    {KEYDOWN, PANE, onpane<panedown>},
-    {KEYPGUP, PANE, onpane<panepageup>},
-    {KEYPGDN, PANE, onpane<panepagedown, true>},
-    {KEYHOME, PANE, onpane<panehome>},
-    {KEYEND, PANE, onpane<paneend, true>},
-    {KEYLEFT, ALWAYS, activatetree},
-    {KEYRIGHT, ALWAYS, activatefiles},
+    {KEYUP, PANE, onpane<paneup>, SHOWN},
+    {KEYDOWN, PANE, onpane<panedown>, SHOWN},
+    {KEYPGUP, PANE, onpane<panepageup>, SHOWN},
+    {KEYPGDN, PANE, onpane<panepagedown, true>, SHOWN},
+    {KEYHOME, PANE, onpane<panehome>, SHOWN},
+    {KEYEND, PANE, onpane<paneend, true>, SHOWN},
+    {KEYLEFT, ALWAYS, activatetree, SHOWN},
+    {KEYRIGHT, ALWAYS, activatefiles, SHOWN},
 };
 
 // Whether a row's command acts on the entry under the file cursor.
@@ -257,6 +265,14 @@ bool oncurrent(const keyrow &row) {
   case FILEORTAG: return !tagmode;
   default: return !tagmode && (row.code == 'R' || row.code == 'P');
   }
+}
+
+// Whether a key's command may need every entry read: so when any of its
+// rows says so (which row runs may depend on what is read).
+bool readsevery(int code) {
+  for (const keyrow &row : keytable)
+    if (row.code == code && row.reads == EVERY) return true;
+  return false;
 }
 
 // Runs the command of the first row of code whose condition holds. gone:
@@ -286,22 +302,6 @@ void tagmodestep() {
 // only while the main loop itself waits, never under a question or a message.
 static bool mainbackground() { return mainidle && (filefillslice() || treescanslice()); }
 
-// Keys that only move through what is shown; every other key is a command
-// that may use any entry, so the list is read whole before it.
-static bool movekey(int code) {
-  switch (code) {
-  case KEYUP:
-  case KEYDOWN:
-  case KEYPGUP:
-  case KEYPGDN:
-  case KEYHOME:
-  case KEYEND:
-  case KEYLEFT:
-  case KEYRIGHT: return true;
-  default: return false;
-  }
-}
-
 void mainloop() {
   int shift = -1;  // the shift state shown by the lock indicators
   int tagged = 0;  // the tagged count shown by the summary
@@ -329,7 +329,7 @@ void mainloop() {
     int code = getkey();
     if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
     int under = current();  // followed while entries found gone drop out; -1 if it does
-    if (!movekey(code)) filecomplete(&under);
+    if (readsevery(code)) filecomplete(&under);
     dispatch(code, under < 0);
     tagmodestep();
   }

@@ -88,47 +88,10 @@ static int treeaddnode(const char *dirpath, const char *name, int depth, int nex
   return 0;
 }
 
-// Every subdirectory of a depth-6 directory is recorded at depth 7, not
-// only the first one; nodes at depth 7 are not looked into. A directory
-// that cannot be entered (the host does not let us read it, or it vanished
-// meanwhile) is ordinary here: its node stays, without a subtree. Each
-// level's search lives in its own record, so it goes on even when the
-// directory above could not be entered again.
 // The directories a scan has looked into, by device and inode: a directory
 // met again (a bind mount of one already in the tree, of an ancestor
 // above all) stays a node without a second subtree, so no mount loops.
 static std::set<std::pair<uint64_t, uint64_t>> treescanned;
-
-// True when the current directory was scanned before in this scan;
-// otherwise remembers it.
-static bool treeseen() {
-  dosidrec id;
-  if (dosident(".", &id) != 0) return false;
-  return !treescanned.insert({id.dev, id.ino}).second;
-}
-
-int scandir(const char *returnpath, const char *dirpath, int depth, int next) {
-  if (next >= treecapacity()) return TREEFULL;
-  if (doschdir(dirpath) != 0) return next;
-  if (treeseen()) {
-    doschdir(returnpath);
-    return next;
-  }
-  findrecord rec;  // this level's own search, untouched by the deeper ones
-  for (int rc = finddirs("*.*", SCANMASK, &rec); rc == 0; rc = findnext(&rec)) {
-    if (rec.name[0] == '.' || !(rec.attr & DOSADIR)) continue;
-    if (next >= treecapacity()) {
-      next = TREEFULL;
-      break;
-    }
-    if (treeaddnode(dirpath, rec.name, depth, next)) continue;
-    const char *child = dirtree[next++]->path;
-    if (depth < TREESCANDEPTH) next = scandir(dirpath, child, depth + 1, next);
-    if (next == TREEFULL) break;
-  }
-  doschdir(returnpath);
-  return next;
-}
 
 int treepathcmp(const char *a, const char *b) {
   for (; *a && *b; a++, b++) {
@@ -301,6 +264,10 @@ static void treemakeroot() {
 
 // The scan under way: for each directory being listed, its path, the
 // depth of its subdirectories, their names in order and the next to add.
+// Every subdirectory of a depth-6 directory is recorded at depth 7; nodes
+// at depth 7 are not looked into. A directory that cannot be read (the
+// host does not let us, or it went away after its parent was listed)
+// keeps its node, without a subtree.
 namespace {
 struct scanframe {
   std::string path;

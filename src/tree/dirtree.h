@@ -18,7 +18,6 @@ struct dirinfo {
 static_assert(sizeof(dirinfo) == 130);
 
 constexpr int CLASSICTREE = 150;  // nodes the table holds with the classic capacities
-constexpr int TREEFULL = -999;    // scandir's answer when the table filled up
 constexpr int TREESCANDEPTH = 7;  // a scan records nodes down to this depth
 
 extern dirinfo **dirtree;  // the nodes; 0 is the root, up to treepane.last, then null
@@ -56,14 +55,6 @@ void treecomplete();
 // marked. Called after a failed tree deletion and by loadtreelater's
 // callers that cannot wait.
 void loadtree();
-
-// Records the subdirectories of dirpath (and theirs, recursively) from
-// table position next on at the given depth, changing the current
-// directory while it runs and back to returnpath at the end. Returns the
-// next free position, or TREEFULL when the table filled. A directory that
-// cannot be entered is recorded without its subdirectories. Called by
-// loadtree.
-int scandir(const char *returnpath, const char *dirpath, int depth, int next);
 
 // Sorts nodes 1 to last by path so that every subtree follows its
 // directory, and recomputes every sibling flag. Called after the table

@@ -4,7 +4,8 @@
 
 // Loads the tree of the current drive from its cache file. Returns 0 when
 // the file supplied the tree (nodes 0 to treepane.last), nonzero when there
-// is no usable file and the drive must be scanned. Called by loadtree.
+// is no usable file and the drive must be scanned. Called when a tree
+// begins loading.
 int readtreefile();
 
 // Rewrites the cache file of the current drive from the tree in memory; a

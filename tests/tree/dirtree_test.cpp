@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -259,32 +260,6 @@ TEST_F(dirtreetest, DriveWithoutDirectoriesHoldsTheRootAlone) {
   EXPECT_EQ(treepane.last, 0);
 }
 
-// A directory that cannot be entered during a scan ends the program after
-// the message, back in the starting directory.
-// A directory that cannot be entered is no reason to stop: the scan goes
-// on without its subtree.
-TEST(dirtreescan, DirectoryThatCannotBeEnteredIsLeftOut) {
-  hostdir c;
-  c.dir("here/below");
-  pcconfig cfg;
-  cfg.startdir = c.path;
-  static int next;
-  scriptstart(cfg, [] {
-    freshprogram();
-    treereset();
-    next = scandir("\\", "\\GONE", 1, 1);
-    int more = scandir("\\", "\\", 1, 1);
-    treepane.last = (uint16_t)(more - 1);
-    return 5;
-  });
-  EXPECT_FALSE(scriptrunning());
-  EXPECT_EQ(scriptexitcode(), 5);
-  EXPECT_EQ(next, 1);
-  EXPECT_STREQ(dirtree[1]->path, "\\HERE");
-  EXPECT_STREQ(dirtree[2]->path, "\\HERE\\BELOW");
-  treereset();
-}
-
 // A drive whose scan takes many slices: \A1, \A2 and \A3 (all empty),
 // \B000 to \B299, and last \ZZLAST (node 304, not empty), where zolt
 // starts; the test gets control back between slices.
@@ -357,6 +332,22 @@ TEST(treescan, commandsactonthenodechosenwhilethescanruns) {
     EXPECT_TRUE(z.c.exists("a3")) << r.how;
     scriptstop();
   }
+}
+
+// A directory that goes away after its parent was listed is no reason to
+// stop: its node stays, without the subtree it had, and the scan goes on.
+TEST(treescan, directorygonemeanwhileisleftwithoutitssubtree) {
+  zoltrun z;
+  z.c.dir("b250/inner");
+  longtree(z);
+  ASSERT_EQ(curnode, NOCURNODE);  // the scan has not reached \B250 yet
+  std::filesystem::remove_all(z.c.path + "/b250");
+  scriptmidwork(false);
+  ASSERT_TRUE(scriptrunning());
+  EXPECT_EQ(treepane.last, LONGLAST);
+  EXPECT_STREQ(dirtree[LONGLAST]->path, "\\ZZLAST");
+  EXPECT_EQ(curnode, LONGLAST);
+  scriptstop();
 }
 
 // When the scan reaches the current directory it marks it; it puts the
