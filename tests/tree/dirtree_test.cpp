@@ -75,7 +75,7 @@ struct dirtreetest : ::testing::Test {
   }
 };
 
-TEST_F(dirtreetest, SortPutsEverySubtreeRightAfterItsDirectory) {
+TEST_F(dirtreetest, sortputseverysubtreerightafteritsdirectory) {
   // '-' is below '\\' as a byte and 0x80 above 'A' unsigned: both are the
   // other way round here.
   build({"\\A-B", "\\B", "\\A\\X", "\\A", "\\\x80", "\\A\\X\\Y", "\\A!"});
@@ -83,7 +83,7 @@ TEST_F(dirtreetest, SortPutsEverySubtreeRightAfterItsDirectory) {
                                                "\\A-B", "\\B"}));
 }
 
-TEST_F(dirtreetest, SiblingFlagsAndLinesFollowTheAncestors) {
+TEST_F(dirtreetest, siblingflagsandlinesfollowtheancestors) {
   build({"\\P", "\\P\\A", "\\P\\B", "\\P\\B\\K", "\\P\\C"});
   struct {
     int sibling;
@@ -102,7 +102,7 @@ TEST_F(dirtreetest, SiblingFlagsAndLinesFollowTheAncestors) {
   EXPECT_STREQ(dirtree[0]->line, "C:\\");
 }
 
-TEST_F(dirtreetest, DeepNameIsCutToFourStoredAndThreeDrawn) {
+TEST_F(dirtreetest, deepnameiscuttofourstoredandthreedrawn) {
   build({"\\A", "\\A\\B", "\\A\\B\\C", "\\A\\B\\C\\D", "\\A\\B\\C\\D\\E", "\\A\\B\\C\\D\\E\\F",
          "\\A\\B\\C\\D\\E\\F\\LONGNAME.EXT", "\\A\\B\\C\\D\\E\\F\\LONGNAME.EXT\\Z"});
   EXPECT_STREQ(dirtree[7]->line, "                         \xD3\xC4 LONG");
@@ -113,7 +113,7 @@ TEST_F(dirtreetest, DeepNameIsCutToFourStoredAndThreeDrawn) {
   EXPECT_EQ(screentext(9, 33, 1), " ");
 }
 
-TEST_F(dirtreetest, MarkedNameDrawsInReverse) {
+TEST_F(dirtreetest, markednamedrawsinreverse) {
   build({"\\A", "\\A\\SUB"});
   strcpy(curpath, "\\A\\SUB");
   markcurdir(1);
@@ -132,7 +132,7 @@ TEST_F(dirtreetest, MarkedNameDrawsInReverse) {
   EXPECT_EQ(marked(), 1);
 }
 
-TEST_F(dirtreetest, RemovingTheLastChildEndsTheBranchAtTheOneBefore) {
+TEST_F(dirtreetest, removingthelastchildendsthebranchattheonebefore) {
   build({"\\A", "\\A\\X", "\\A\\Y", "\\B"});
   strcpy(curpath, "\\B");
   markcurdir(1);
@@ -147,7 +147,7 @@ TEST_F(dirtreetest, RemovingTheLastChildEndsTheBranchAtTheOneBefore) {
   EXPECT_EQ(dirtree[4], nullptr);
 }
 
-TEST_F(dirtreetest, MarkingScrollsTheNodeIntoView) {
+TEST_F(dirtreetest, markingscrollsthenodeintoview) {
   std::vector<std::string> dirs;
   char name[8];
   for (int i = 1; i <= 99; i++) {
@@ -178,7 +178,7 @@ TEST_F(dirtreetest, MarkingScrollsTheNodeIntoView) {
   }
 }
 
-TEST_F(dirtreetest, PathOutsideTheTreeMarksNothing) {
+TEST_F(dirtreetest, pathoutsidethetreemarksnothing) {
   build({"\\A", "\\B"});
   strcpy(curpath, "\\A");
   markcurdir(1);
@@ -191,7 +191,7 @@ TEST_F(dirtreetest, PathOutsideTheTreeMarksNothing) {
   EXPECT_EQ(screenattr(6, 6), settings.normal);
 }
 
-TEST_F(dirtreetest, ScanBuildsTheDriveTreeAndReturnsToTheCurrentDirectory) {
+TEST_F(dirtreetest, scanbuildsthedrivetreeandreturnstothecurrentdirectory) {
   c.dir("DOS/UTIL");
   c.dir("GAMES");
   c.file("GAMES/README.TXT");
@@ -221,7 +221,7 @@ TEST_F(dirtreetest, ScanBuildsTheDriveTreeAndReturnsToTheCurrentDirectory) {
 
 // The classic capacities stop a scan at 150 nodes; without them every
 // directory is there.
-TEST_F(dirtreetest, ScanStopsAtTheTableSize) {
+TEST_F(dirtreetest, scanstopsatthetablesize) {
   char name[8];
   for (int i = 0; i < 160; i++) {
     snprintf(name, sizeof name, "D%03d", i);
@@ -242,7 +242,7 @@ TEST_F(dirtreetest, ScanStopsAtTheTableSize) {
   classic = 0;
 }
 
-TEST_F(dirtreetest, DriveWithoutDirectoriesHoldsTheRootAlone) {
+TEST_F(dirtreetest, drivewithoutdirectoriesholdstherootalone) {
   c.file("ONLY.TXT");
   loadtree();
   EXPECT_EQ(treepane.last, 0);
@@ -263,7 +263,7 @@ TEST_F(dirtreetest, DriveWithoutDirectoriesHoldsTheRootAlone) {
 // the message, back in the starting directory.
 // A directory that cannot be entered is no reason to stop: the scan goes
 // on without its subtree.
-TEST(dirtreescan, DirectoryThatCannotBeEnteredIsLeftOut) {
+TEST(dirtreescan, directorythatcannotbeenteredisleftout) {
   hostdir c;
   c.dir("here/below");
   pcconfig cfg;
