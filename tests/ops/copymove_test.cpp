@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -293,7 +294,7 @@ TEST(move, samedriverenames) {
 TEST(copy, longnameskeptelsewhere) {
   for (bool otherfs : {false, true}) {
     otherdrive drive(otherfs);
-    if (!drive.ok) continue;
+    if (!drive.ok) GTEST_SKIP() << "cannot mount a file system here: D: on another one is left out";
     const hostdir &d = drive.d;
     zoltrun z;
     z.c.file("zolt.cnf", CONFIG);
@@ -325,7 +326,7 @@ TEST(copy, longnameskeptelsewhere) {
 TEST(move, anotherdrive) {
   for (bool otherfs : {false, true}) {
     otherdrive drive(otherfs);
-    if (!drive.ok) continue;
+    if (!drive.ok) GTEST_SKIP() << "cannot mount a file system here: D: on another one is left out";
     const hostdir &d = drive.d;
     zoltrun z;
     z.c.file("zolt.cnf", CONFIG);
@@ -421,10 +422,9 @@ TEST(copy, baddestinations) {
   }
 }
 
-// The source vanished after the list was read, and a destination the host
-// will not let us write: the Part's messages, nothing else changes.
 // A source gone since it was listed is not found, and leaves the list; a
-// destination directory that may not be written refuses the copy.
+// destination directory that may not be written refuses the copy with a
+// message. Nothing else changes.
 TEST(copy, vanishedsourceandlockeddestination) {
   fixture f;
   cursorto("A.TXT");
@@ -435,15 +435,23 @@ TEST(copy, vanishedsourceandlockeddestination) {
   scriptkey(KEYENTER);
   EXPECT_FALSE(f.z.c.exists("sub/a.txt"));
   EXPECT_FALSE(shows("A        TXT")) << screendump();
-  if (getuid() != 0) {  // root writes anywhere
-    chmod((f.z.c / "sub").c_str(), 0555);
-    cursorto("B.TXT");
-    scriptkey('c');
-    typedest("sub");
-    EXPECT_TRUE(shows("I couldn't open the destination file!")) << screendump();
-    scriptkey(KEYENTER);
-    chmod((f.z.c / "sub").c_str(), 0755);
+  // Root writes in any directory whatever its mode, but not on a file
+  // system mounted read-only.
+  chmod((f.z.c / "sub").c_str(), 0555);
+  std::optional<testmount> readonly;
+  if (getuid() == 0) {
+    readonly.emplace(f.z.c / "sub", "tmpfs", "tmpfs", MS_RDONLY);
+    if (!readonly->ok) GTEST_SKIP() << "root writes anywhere, and cannot mount a file system here";
   }
+  cursorto("B.TXT");
+  scriptkey('c');
+  typedest("sub");
+  EXPECT_TRUE(shows("I couldn't open the destination file!")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_EQ(f.z.c.read("b.txt"), "bravo!");
+  readonly.reset();
+  chmod((f.z.c / "sub").c_str(), 0755);
+  EXPECT_FALSE(f.z.c.exists("sub/b.txt"));
 }
 
 // A file past 4 GiB, sparse: every byte counted (no "sizes didn't match"),
