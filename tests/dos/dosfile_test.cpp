@@ -155,6 +155,80 @@ TEST_F(dosfiletest, createrefusalsandattributes) {
   EXPECT_EQ(attr, DOSAHIDDEN | DOSASYSTEM | DOSAARCHIVE);
 }
 
+// 5Bh makes a file only where its name is free: taken by a file, a
+// directory, a name in another letter case or a link within the drive it
+// is DOSEEXISTS, and nothing on the disk changes (no file is truncated).
+// A dot-file the listings hide has no DOS name to be reached by.
+TEST_F(dosfiletest, createnewrefusals) {
+  c.file("Mixed.Txt", "mixed");
+  c.file(".profile", "dot");
+  ASSERT_EQ(symlink("ro.txt", (c / "toro").c_str()), 0);
+  const struct {
+    const char *path;
+    int err;
+  } rows[] = {
+      {"C:\\RO.TXT", DOSEEXISTS},    {"C:\\SUB\\IN.TXT", DOSEEXISTS},    {"C:\\SUB", DOSEEXISTS},
+      {"C:\\MIXED.TXT", DOSEEXISTS}, {"C:\\mixed.txt", DOSEEXISTS},      {"C:\\TORO", DOSEEXISTS},
+      {"C:\\.PROFILE", DOSENOPATH},  {"C:\\NODIR\\NEW.TXT", DOSENOPATH}, {"Q:\\NEW.TXT", DOSEDRIVE},
+  };
+  for (auto &r : rows) {
+    auto before = snapshot(c.path);
+    int h = -1;
+    EXPECT_EQ(doscreatenew(r.path, 0, &h), r.err) << r.path;
+    EXPECT_EQ(snapshot(c.path), before) << r.path;
+  }
+}
+
+// A name taken by a link the listings hide (out of the drive, or to
+// nothing) is taken as well: DOSEEXISTS, and the link and what it leads to
+// stay. Disabled while 5Bh answers DOSEACCESS for these names.
+TEST_F(dosfiletest, DISABLED_createnewnamestakenbyhiddenlinks) {
+  hostdir outside;
+  outside.file("secret.txt", "secret");
+  ASSERT_EQ(symlink((outside / "secret.txt").c_str(), (c / "out.txt").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (c / "nowhere.txt").c_str()), 0);
+  for (const char *path : {"C:\\OUT.TXT", "C:\\NOWHERE.TXT"}) {
+    auto before = snapshot(c.path), outbefore = snapshot(outside.path);
+    int h = -1;
+    EXPECT_EQ(doscreatenew(path, 0, &h), DOSEEXISTS) << path;
+    EXPECT_EQ(snapshot(c.path), before) << path;
+    EXPECT_EQ(snapshot(outside.path), outbefore) << path;
+  }
+}
+
+// The file 5Bh makes has no name on the host until it is closed complete;
+// one of that name made meanwhile stays, and the close fails. Either way
+// nothing is left beside it, unnamed or under a hidden name.
+TEST_F(dosfiletest, createnewnamedatclose) {
+  auto names = [this] {
+    std::set<std::string> all;
+    for (auto &e : std::filesystem::directory_iterator(c.path)) all.insert(e.path().filename());
+    return all;
+  };
+  for (bool unnamed : {true, false}) {
+    hostunnamed = unnamed;
+    c.remove("new.txt");
+    c.remove("late.txt");
+    auto before = names();
+    int h;
+    unsigned n;
+    ASSERT_EQ(doscreatenew("C:\\NEW.TXT", 0, &h), 0) << unnamed;
+    ASSERT_EQ(doswrite(h, "new", 3, &n), 0);
+    EXPECT_FALSE(c.exists("new.txt")) << unnamed;
+    EXPECT_EQ(dosclose(h), 0) << unnamed;
+    EXPECT_EQ(c.read("new.txt"), "new") << unnamed;
+
+    ASSERT_EQ(doscreatenew("C:\\LATE.TXT", 0, &h), 0) << unnamed;
+    ASSERT_EQ(doswrite(h, "mine", 4, &n), 0);
+    c.unseen("late.txt", "theirs");
+    EXPECT_NE(dosclose(h), 0) << unnamed;
+    EXPECT_EQ(c.read("late.txt"), "theirs") << unnamed;
+    before.insert({"new.txt", "late.txt"});
+    EXPECT_EQ(names(), before) << unnamed;
+  }
+  hostunnamed = true;
+}
+
 TEST_F(dosfiletest, handlesrunout) {
   int h = -1, first = -1, last = -1;
   for (int i = 5; i < 20; i++) {
