@@ -226,12 +226,19 @@ TEST(archive, badinput) {
   scriptkey('a');
   addas(std::string(75, 'n').c_str());  // cut to a DOS name, as DOS cuts it
   EXPECT_EQ(f.runs(), std::vector<std::string>{"[nnnnnnnn][one.txt]"});
+  // A missing extractor, then a viewer that fails: each is handed the
+  // terminal, and the screen comes back whole.
+  int handoffs = scripthandoffs();
+  cursorto("ONE.TXT");  // the add read the list again
   scriptkey('a');
   scriptkey('e');
+  cursorto("ONE.TXT");  // and so did the extract
   scriptkey('a');
   scriptkey('v');
-  scriptkey(' ');
+  scriptkey(' ');  // the view waits for a key before the screen comes back
+  EXPECT_EQ(scripthandoffs(), handoffs + 2);
   EXPECT_TRUE(shows("[ C:\\*.* ]")) << screendump();
   EXPECT_TRUE(shows("ONE      TXT"));
+  EXPECT_FALSE(shows("I don't know what")) << screendump();
   scriptstop();
 }
