@@ -43,11 +43,7 @@ size_t names(const std::string &run, size_t skip) {
   return std::count(run.begin(), run.end(), '[') - skip;
 }
 
-void addas(const char *archive) {
-  scriptkey('a');
-  scripttype(archive);
-  scriptkey(KEYENTER);
-}
+void addas(const char *archive) { typeinto('a', archive); }
 
 }  // namespace
 
@@ -69,7 +65,7 @@ TEST(archive, menuandmessages) {
   EXPECT_TRUE(f.runs().empty());
 
   scriptkey('a');
-  scriptkey('a');
+  scriptkey('a');  // Add, with no archiver in the configuration
   EXPECT_TRUE(shows("I don't know what archiver you use!")) << screendump();
   scriptkey(KEYENTER);
   scriptkey('a');
@@ -119,7 +115,7 @@ TEST(archive, batching) {
   arcfixture f({{0, "0,0,1,," + cmd31}});
   for (int i = 1; i <= 30; i++) f.z.c.file("f" + std::to_string(100 + i).substr(1) + ".txt", "");
   f.z.start();
-  scriptkey(KEYF5);
+  scriptkey(KEYF5);  // every file tagged but BIN, and the tagged archive function
   cursorto("BIN");
   scriptkey(' ');
   scriptkey(ALTA);
@@ -138,7 +134,7 @@ TEST(archive, batching) {
   for (char a = 'a'; a <= 'c'; a++)
     for (char b = 'a'; b <= 't'; b++) places.z.c.file(std::string{a, b}, "");
   places.z.start();
-  scriptkey(KEYF5);
+  scriptkey(KEYF5);  // every file tagged but BIN, and the tagged archive function
   cursorto("BIN");
   scriptkey(' ');
   scriptkey(ALTA);

@@ -23,8 +23,6 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-
 // Drive D:'s folder: on C:'s host file system, or a small tmpfs of its
 // own (ok false where mounting is not allowed), unmounted at the end.
 struct otherdrive {
@@ -40,7 +38,7 @@ struct otherdrive {
 struct fixture {
   zoltrun z;
   explicit fixture(const char *arg = nullptr) {
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.file("a.txt", "alpha");
     z.c.file("b.txt", "bravo!");
     z.c.file("c.doc", "charlie");
@@ -109,7 +107,7 @@ TEST(copy, attributesanddate) {
 // same directory. Nothing is lost, nothing is asked.
 TEST(copy, ontoitself) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("Long Name.txt", "precious");
   z.drives = "D=" + z.c.path;
   z.start();
@@ -139,7 +137,7 @@ TEST(copy, ontoitself) {
 // asked, nothing lost, every name still there and the entry still listed.
 TEST(move, ontoitself) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("Long Name.txt", "precious");
   ASSERT_EQ(link((z.c / "Long Name.txt").c_str(), (z.c / "hard.txt").c_str()), 0);
   z.drives = "D=" + z.c.path;
@@ -179,9 +177,7 @@ TEST(move, alinkbyitscontents) {
   scriptkey('u');
   cursorto("LINK2.TXT");
   scriptkey('r');
-  for (int i = 0; i < 12; i++) scriptkey(KEYBACKSPACE);
-  scripttype("renamed.txt");
-  scriptkey(KEYENTER);
+  newname("renamed.txt");
   EXPECT_TRUE(std::filesystem::is_symlink(f.z.c / "renamed.txt"));
   EXPECT_EQ(f.z.c.read("renamed.txt"), "bravo!");
 }
@@ -297,7 +293,7 @@ TEST(copy, longnameskeptelsewhere) {
     if (!drive.ok) GTEST_SKIP() << "cannot mount a file system here: D: on another one is left out";
     const hostdir &d = drive.d;
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.file("my notes.txt", "notes");
     z.c.dir("sub");
     z.drives = "D=" + d.path;
@@ -310,10 +306,7 @@ TEST(copy, longnameskeptelsewhere) {
     typedest("d:\\");
     EXPECT_EQ(d.read("my notes.txt"), "notes") << otherfs << screendump();
     EXPECT_FALSE(z.c.exists("my notes.txt"));
-    scriptkey('n');
-    scriptkey('d');
-    scriptkey(':');
-    scriptkey(KEYENTER);
+    typeinto('n', "d:");  // the list of D:, where the file now is
     EXPECT_TRUE(shows("MYNOTE~1 TXT")) << screendump();
     scriptstop();
   }
@@ -329,7 +322,7 @@ TEST(move, anotherdrive) {
     if (!drive.ok) GTEST_SKIP() << "cannot mount a file system here: D: on another one is left out";
     const hostdir &d = drive.d;
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.file("ro.txt", "read only");
     ASSERT_EQ(setxattr((z.c / "ro.txt").c_str(), "user.DOSATTRIB", "0x0", 3, 0), 0);
     chmod((z.c / "ro.txt").c_str(), 0444);
@@ -381,7 +374,7 @@ TEST(move, taggedpatternsinthecurrentdirectory) {
 // a delete done by DOS's rename, not a silent failure. Needs a mount.
 TEST(move, acrosshostfilesystems) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("data.txt", "moved across");
   z.c.dir("mnt");
   if (mount("tmpfs", (z.c / "mnt").c_str(), "tmpfs", 0, "size=1m") != 0)

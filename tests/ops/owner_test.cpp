@@ -26,8 +26,7 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-constexpr uid_t NOBODY = 65534;                  // the unprivileged user the cases run as
+constexpr uid_t NOBODY = 65534;  // the unprivileged user the cases run as
 constexpr int KEYALTD = 32 + 128;
 
 void readonly(const hostdir &c, const char *rel) { chmod((c / rel).c_str(), 0444); }
@@ -76,7 +75,7 @@ bool canmount() {
   // Mounts a case makes are its own: they go with the child process.
   if (root && unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   t.setup(z.c);
   std::string top = z.c.path;
   for (auto &e : std::filesystem::recursive_directory_iterator(top))
