@@ -15,9 +15,8 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-constexpr int FILES = 12000;                     // more than fit the header's four columns
-constexpr int DIRS = 170;                        // more than the classic tree holds
+constexpr int FILES = 12000;  // more than fit the header's four columns
+constexpr int DIRS = 170;     // more than the classic tree holds
 
 }  // namespace
 
@@ -26,7 +25,7 @@ constexpr int DIRS = 170;                        // more than the classic tree h
 // all of them (the list empties in one go, the figures follow).
 TEST(bigdrive, thousandsoffiles) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   for (int i = 0; i < FILES; i++) {
     char name[16];
     snprintf(name, sizeof name, "f%05d.dat", i);
@@ -59,7 +58,7 @@ TEST(bigdrive, thousandsoffiles) {
 TEST(bigdrive, hundredsofdirectories) {
   for (bool classicmode : {false, true}) {
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     if (classicmode) z.env.push_back("ZOLTCLASSIC=1");
     for (int i = 0; i < DIRS; i++) {
       char name[16];
@@ -69,9 +68,7 @@ TEST(bigdrive, hundredsofdirectories) {
     z.c.file("d169/needle.txt", "n");
     z.start();
     EXPECT_EQ(treepane.last, classicmode ? 149 : DIRS) << classicmode;
-    scriptkey('f');
-    scripttype("NEEDLE.TXT");
-    scriptkey(KEYENTER);
+    typeinto('f', "NEEDLE.TXT");
     if (classicmode) {
       EXPECT_TRUE(shows("NEEDLE.TXT was not found")) << screendump();
     } else {

@@ -42,13 +42,6 @@ std::string header(const std::string &text) {
   return screentext(0, 39 - (int)text.size() / 2, (int)text.size());
 }
 
-// Types an entry into the input box the key k opens.
-void command(int k, const char *entry) {
-  scriptkey(k);
-  scripttype(entry);
-  scriptkey(KEYENTER);
-}
-
 }  // namespace
 
 // Links that lead out of the drive do not exist for the program: the
@@ -74,10 +67,10 @@ TEST(realdirs, linksleadingoutareinvisible) {
   EXPECT_TRUE(shows(filetext(), "INLINK        <dir>")) << filetext();
   EXPECT_FALSE(shows(filetext(), "BIGFILE")) << filetext();
   EXPECT_EQ(screentext(2, 70, 8), "      21");  // zolt.cnf only
-  command('n', "\\a\\b\\c");
+  typeinto('n', "\\a\\b\\c");
   EXPECT_TRUE(shows(filetext(), "MINE")) << screendump();
   EXPECT_FALSE(shows(filetext(), "OUTDIR")) << screendump();
-  command('n', "outdir\\*.*");  // cannot be entered by name either
+  typeinto('n', "outdir\\*.*");  // cannot be entered by name either
   EXPECT_TRUE(shows(screendump(), "I was unable to change")) << screendump();
   scriptkey(KEYENTER);
   EXPECT_EQ(header("[ C:\\A\\B\\C\\*.* ]"), "[ C:\\A\\B\\C\\*.* ]") << screendump();
@@ -135,12 +128,12 @@ TEST(realdirs, longdirectorypaths) {
   z.start(dos.c_str());
   ASSERT_TRUE(scriptrunning()) << screendump();
   EXPECT_TRUE(shows(filetext(), "NOTE")) << screendump();
-  command('n', "*.TXT");  // a mask: the directory stays
+  typeinto('n', "*.TXT");  // a mask: the directory stays
   EXPECT_TRUE(shows(screentext(0), "LEVEL5AB.CDE\\*.TXT")) << screendump();
   EXPECT_TRUE(shows(filetext(), "NOTE")) << screendump();
   scriptkey('u');  // a rescan keeps the directory
   EXPECT_TRUE(shows(screentext(0), "LEVEL5AB.CDE\\*.TXT")) << screendump();
-  command(KEYINS, "x");  // 80 characters: too long to make
+  typeinto(KEYINS, "x");  // 80 characters: too long to make
   EXPECT_TRUE(shows(screendump(), "I was unable to create")) << screendump();
   EXPECT_TRUE(shows(screendump(), "...")) << screendump();  // the path, cut to fit the box
   scriptkey(KEYENTER);
@@ -197,7 +190,7 @@ TEST(realdirs, unmappeddriveletter) {
   z.c.file("zolt.cnf", CONFIG);
   z.drives = "D=" + d.path;
   z.start();
-  command('n', "A:");
+  typeinto('n', "A:");
   EXPECT_TRUE(shows(screendump(), "Oops!  I couldn't change to drive A")) << screendump();
   scriptkey(KEYENTER);
   EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]") << screendump();
@@ -237,23 +230,23 @@ TEST(realdirs, newsubdirectorynames) {
   z.c.file("zolt.cnf", CONFIG);
   z.c.dir("sub");
   z.start();
-  command(KEYINS, "foo.bar.baz");
+  typeinto(KEYINS, "foo.bar.baz");
   EXPECT_TRUE(shows(screendump(), "I was unable to create")) << screendump();
   scriptkey(KEYENTER);
   EXPECT_FALSE(z.c.exists("foo.bar"));
-  command(KEYINS, "LongDirectoryName1");
+  typeinto(KEYINS, "LongDirectoryName1");
   EXPECT_TRUE(z.c.exists("longdire"));
   EXPECT_TRUE(shows(filetext(), "LONGDIRE      <dir>")) << screendump();
   EXPECT_TRUE(shows(treetext(), "\xC4 LONGDIRE ")) << treetext();
   for (const char *typed : {"sub/newd", "../esc"}) {
-    command(KEYINS, typed);
+    typeinto(KEYINS, typed);
     EXPECT_TRUE(shows(screendump(), "Please enter the subdirectory name only")) << typed;
     scriptkey(KEYENTER);
     scriptkey(KEYESC);  // the question again: cancelled
   }
   EXPECT_FALSE(z.c.exists("sub/newd"));
   EXPECT_FALSE(std::filesystem::exists(z.c.path + "/../esc"));
-  command('n', "longdire");  // entered: the tree marks the node made
+  typeinto('n', "longdire");  // entered: the tree marks the node made
   int row = 5 + (int)treetext().substr(0, treetext().find("LONGDIRE")).size() / 32;
   EXPECT_EQ(screenattr(row, 7), 0x70) << screendump();
   scriptstop();
@@ -266,11 +259,11 @@ TEST(realdirs, slashesintypedpaths) {
   z.c.file("src/one.h", "h");
   z.c.file("src/two.c", "c");
   z.start();
-  command('n', "src/*.h");
+  typeinto('n', "src/*.h");
   EXPECT_EQ(header("[ C:\\SRC\\*.H ]"), "[ C:\\SRC\\*.H ]") << screendump();
   EXPECT_TRUE(shows(filetext(), "ONE      H")) << screendump();
   EXPECT_FALSE(shows(filetext(), "TWO")) << screendump();
-  command('n', "/");
+  typeinto('n', "/");
   EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.H ]") << screendump();
   scriptstop();
 }

@@ -155,6 +155,80 @@ TEST_F(dosfiletest, createrefusalsandattributes) {
   EXPECT_EQ(attr, DOSAHIDDEN | DOSASYSTEM | DOSAARCHIVE);
 }
 
+// 5Bh makes a file only where its name is free: taken by a file, a
+// directory, a name in another letter case or a link within the drive it
+// is DOSEEXISTS, and nothing on the disk changes (no file is truncated).
+// A dot-file the listings hide has no DOS name to be reached by.
+TEST_F(dosfiletest, createnewrefusals) {
+  c.file("Mixed.Txt", "mixed");
+  c.file(".profile", "dot");
+  ASSERT_EQ(symlink("ro.txt", (c / "toro").c_str()), 0);
+  const struct {
+    const char *path;
+    int err;
+  } rows[] = {
+      {"C:\\RO.TXT", DOSEEXISTS},    {"C:\\SUB\\IN.TXT", DOSEEXISTS},    {"C:\\SUB", DOSEEXISTS},
+      {"C:\\MIXED.TXT", DOSEEXISTS}, {"C:\\mixed.txt", DOSEEXISTS},      {"C:\\TORO", DOSEEXISTS},
+      {"C:\\.PROFILE", DOSENOPATH},  {"C:\\NODIR\\NEW.TXT", DOSENOPATH}, {"Q:\\NEW.TXT", DOSEDRIVE},
+  };
+  for (auto &r : rows) {
+    auto before = snapshot(c.path);
+    int h = -1;
+    EXPECT_EQ(doscreatenew(r.path, 0, &h), r.err) << r.path;
+    EXPECT_EQ(snapshot(c.path), before) << r.path;
+  }
+}
+
+// A name taken by a link the listings hide (out of the drive, or to
+// nothing) is taken as well: DOSEEXISTS, and the link and what it leads to
+// stay. Disabled while 5Bh answers DOSEACCESS for these names.
+TEST_F(dosfiletest, DISABLED_createnewnamestakenbyhiddenlinks) {
+  hostdir outside;
+  outside.file("secret.txt", "secret");
+  ASSERT_EQ(symlink((outside / "secret.txt").c_str(), (c / "out.txt").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (c / "nowhere.txt").c_str()), 0);
+  for (const char *path : {"C:\\OUT.TXT", "C:\\NOWHERE.TXT"}) {
+    auto before = snapshot(c.path), outbefore = snapshot(outside.path);
+    int h = -1;
+    EXPECT_EQ(doscreatenew(path, 0, &h), DOSEEXISTS) << path;
+    EXPECT_EQ(snapshot(c.path), before) << path;
+    EXPECT_EQ(snapshot(outside.path), outbefore) << path;
+  }
+}
+
+// The file 5Bh makes has no name on the host until it is closed complete;
+// one of that name made meanwhile stays, and the close fails. Either way
+// nothing is left beside it, unnamed or under a hidden name.
+TEST_F(dosfiletest, createnewnamedatclose) {
+  auto names = [this] {
+    std::set<std::string> all;
+    for (auto &e : std::filesystem::directory_iterator(c.path)) all.insert(e.path().filename());
+    return all;
+  };
+  for (bool unnamed : {true, false}) {
+    hostunnamed = unnamed;
+    c.remove("new.txt");
+    c.remove("late.txt");
+    auto before = names();
+    int h;
+    unsigned n;
+    ASSERT_EQ(doscreatenew("C:\\NEW.TXT", 0, &h), 0) << unnamed;
+    ASSERT_EQ(doswrite(h, "new", 3, &n), 0);
+    EXPECT_FALSE(c.exists("new.txt")) << unnamed;
+    EXPECT_EQ(dosclose(h), 0) << unnamed;
+    EXPECT_EQ(c.read("new.txt"), "new") << unnamed;
+
+    ASSERT_EQ(doscreatenew("C:\\LATE.TXT", 0, &h), 0) << unnamed;
+    ASSERT_EQ(doswrite(h, "mine", 4, &n), 0);
+    c.unseen("late.txt", "theirs");
+    EXPECT_NE(dosclose(h), 0) << unnamed;
+    EXPECT_EQ(c.read("late.txt"), "theirs") << unnamed;
+    before.insert({"new.txt", "late.txt"});
+    EXPECT_EQ(names(), before) << unnamed;
+  }
+  hostunnamed = true;
+}
+
 TEST_F(dosfiletest, handlesrunout) {
   int h = -1, first = -1, last = -1;
   for (int i = 5; i < 20; i++) {
@@ -265,8 +339,8 @@ TEST_F(dosfiletest, rename) {
 TEST_F(dosfiletest, moveacrossdrives) {
   c.file("a.txt", "a");
   c.dir("mnt");
-  bool mounted = mount("tmpfs", (c / "mnt").c_str(), "tmpfs", 0, "size=1m") == 0;
-  if (mounted) c.file("mnt/t.txt", "t");
+  testmount other(c / "mnt", "tmpfs", "tmpfs", 0);
+  if (other.ok) c.file("mnt/t.txt", "t");
   struct stat before, after;
   ASSERT_EQ(stat((c / "a.txt").c_str(), &before), 0);
   EXPECT_EQ(dosmove("C:\\A.TXT", "D:\\X\\B.TXT"), 0);
@@ -277,12 +351,10 @@ TEST_F(dosfiletest, moveacrossdrives) {
   EXPECT_EQ(dosmove("D:\\X\\B.TXT", "C:\\SUB\\B.TXT"), 0);
   EXPECT_EQ(c.read("sub/b.txt"), "a");
   EXPECT_EQ(dosrename("C:\\SUB\\B.TXT", "D:\\B.TXT"), DOSENOTSAME);  // 56h stays on its drive
-  if (mounted) {
-    EXPECT_EQ(dosmove("C:\\MNT\\T.TXT", "D:\\T.TXT"), DOSENOTSAME);
-    EXPECT_EQ(c.read("mnt/t.txt"), "t");
-    EXPECT_FALSE(d.exists("t.txt"));
-    umount2((c / "mnt").c_str(), MNT_DETACH);
-  }
+  if (!other.ok) GTEST_SKIP() << "cannot mount a file system here: a move off another one left out";
+  EXPECT_EQ(dosmove("C:\\MNT\\T.TXT", "D:\\T.TXT"), DOSENOTSAME);
+  EXPECT_EQ(c.read("mnt/t.txt"), "t");
+  EXPECT_FALSE(d.exists("t.txt"));
 }
 
 // A new name of an alias's form: made under the DOS name it was given,
@@ -614,29 +686,54 @@ constexpr off_t GIB = 1LL << 30;
 // a mount namespace of its own with a tmpfs over C:\MNT (the other host
 // file system) and one of 1 MiB over C:\SMALL (a disk that fills up), both
 // gone with the child, and then drops to an unprivileged user who owns
-// the fixture. A failure is printed where it happens and
-// fails the test through the child's exit status.
+// the fixture. A failure is printed where it happens and fails the test
+// through the child's exit status; a case that skips in the child (the
+// other file systems could not be mounted) is skipped with its reason.
 class doscopytest : public ::testing::Test {
 protected:
   hostdir c;
   bool othermounted = false;            // C:\MNT and C:\SMALL are other host file systems
   std::vector<std::string> moremounts;  // more of them a case wants (host paths in C:)
+  static constexpr int SKIPPED = 77;    // the child's exit status for a skipped case
+  static constexpr char NOMOUNTS[] = "no tmpfs could be mounted: one host file system only";
 
   void inchild(const std::function<void()> &body) {
     c.dir("mnt");
     c.dir("small");
+    int why[2];
+    ASSERT_EQ(pipe(why), 0);
     fflush(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(why[0]);
       childsetup();
       body();
       dosfilereset();
-      _exit(::testing::Test::HasFailure() ? 1 : 0);
+      if (::testing::Test::HasFailure()) _exit(1);
+      if (!::testing::Test::IsSkipped()) _exit(0);
+      std::string reason = skipreason();
+      ssize_t n = write(why[1], reason.data(), reason.size());
+      _exit(n == (ssize_t)reason.size() ? SKIPPED : 1);
     }
+    close(why[1]);
+    std::string reason;
+    char buf[256];
+    for (ssize_t n; (n = read(why[0], buf, sizeof buf)) > 0;) reason.append(buf, (size_t)n);
+    close(why[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == SKIPPED) GTEST_SKIP() << reason;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's failures are above";
+  }
+
+  // The message of the child's skip.
+  static std::string skipreason() {
+    const ::testing::TestResult *result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (int i = 0; i < result->total_part_count(); i++)
+      if (result->GetTestPartResult(i).skipped()) return result->GetTestPartResult(i).message();
+    return "";
   }
 
   void childsetup() {
@@ -656,8 +753,6 @@ protected:
         _exit(2);
       prctl(PR_SET_DUMPABLE, 1);  // the process's own /proc files stay its own
     }
-    if (!othermounted) printf("no tmpfs could be mounted: one host file system only\n");
-    fflush(stdout);
     signal(SIGXFSZ, SIG_IGN);  // as the program: a file-size limit is a full disk
     pcconfig cfg;
     cfg.startdir = c.path;
@@ -775,6 +870,7 @@ TEST_F(doscopytest, wholefiles) {
       }
       std::filesystem::remove(c / r.name);
     }
+    if (!othermounted) GTEST_SKIP() << NOMOUNTS << ": copies to another one left out";
   });
 }
 
@@ -914,6 +1010,7 @@ TEST_F(doscopytest, fulldiskandchangingsources) {
       EXPECT_TRUE(copy.substr(0, 1 << 20) == first) << place;
       dosdelete((place + "OUT.DAT").c_str());
     }
+    if (!othermounted) GTEST_SKIP() << NOMOUNTS << ": the rows on the other ones left out";
   });
 }
 
@@ -1034,6 +1131,7 @@ TEST_F(doscopytest, signalsleavenothingpartial) {
             EXPECT_EQ(c.read("old.dat"), "old") << why;
             EXPECT_EQ(c.read("big.dat").size(), big.size()) << why;
           }
+    if (!othermounted) GTEST_SKIP() << NOMOUNTS << ": the move to another one left out";
   });
 }
 
@@ -1072,9 +1170,16 @@ TEST_F(doscopytest, zapcheck) {
         {"HOLDER", 7, DOSEACCESS, ZAPMOUNT, "mnt", true},
         {"MNT", 7, DOSEACCESS, ZAPLINKED, "", true},  // a mount's root itself
     };
+    std::string leftout;  // the rows this host cannot set up, and why
     for (auto &r : rows) {
-      if (r.mounts && !othermounted) continue;
-      if (getuid() == 0 && (r.why == ZAPUNREADABLE || r.why == ZAPLOCKED)) continue;
+      const char *cannot = r.mounts && !othermounted ? NOMOUNTS
+                           : getuid() == 0 && (r.why == ZAPUNREADABLE || r.why == ZAPLOCKED)
+                               ? "root reads and changes every directory"
+                               : nullptr;
+      if (cannot) {
+        leftout += std::string(" ") + r.path + " (" + cannot + ")";
+        continue;
+      }
       int why = -1;
       char name[32] = "?";
       EXPECT_EQ(doszapcheck(r.path, r.depth, &why, name, sizeof name), r.err) << r.path;
@@ -1083,6 +1188,7 @@ TEST_F(doscopytest, zapcheck) {
     }
     chmod((c / "locked/in").c_str(), 0755);
     chmod((c / "readonly/in").c_str(), 0755);
+    if (!leftout.empty()) GTEST_SKIP() << "rows left out:" << leftout;
   });
 }
 
@@ -1090,7 +1196,7 @@ TEST_F(doscopytest, zapcheck) {
 // up) leaves the source as it was and nothing in the destination.
 TEST_F(doscopytest, failedmoveacrossleavesnothing) {
   inchild([this] {
-    if (!othermounted) return;
+    if (!othermounted) GTEST_SKIP() << NOMOUNTS;
     makesource(c / "big.dat", 3 * (1 << 20) + 17, false);
     std::string before = c.read("big.dat");
     for (bool unnamed : {true, false}) {

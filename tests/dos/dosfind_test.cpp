@@ -1,5 +1,6 @@
 // Find first / find next: templates, masks, order, nesting, errors.
 #include "dos/dosattr.h"
+#include "dos/dosentry.h"
 #include "dos/doserror.h"
 #include "dos/dosexec.h"
 #include "dos/dosfile.h"
@@ -14,6 +15,10 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <sys/mount.h>
+#include <unistd.h>
 
 // A fresh virtual PC with drive C: on dir.
 static void powerup(const std::string &dir) {
@@ -285,4 +290,77 @@ TEST(dosfind, turns) {
     outside += " B" + n;
   }
   EXPECT_EQ(listing("*.*", 0), "A.TXT" + outside + made);
+}
+
+// Mounted directories are subdirectories like the others: another file
+// system and a bind mount of a directory elsewhere.
+TEST(dosfind, subdirectoriesmounted) {
+  hostdir h, elsewhere;
+  elsewhere.file("deep/er.txt");
+  h.dir("top/fs");
+  h.dir("top/bind");
+  h.file("top/plain.txt");
+  testmount fs(h / "top/fs", "tmpfs", "tmpfs", 0);
+  testmount bind(h / "top/bind", elsewhere.path.c_str(), nullptr, MS_BIND);
+  if (!fs.ok || !bind.ok) GTEST_SKIP() << "cannot mount a file system here";
+  powerup(h.path);
+  EXPECT_EQ(listing("\\TOP\\*.*", 0x16, dosfinddirs), "BIND:16 FS:16");
+  EXPECT_EQ(listing("\\TOP\\BIND\\*.*", 0x16, dosfinddirs), "DEEP:16");
+}
+
+// The identity a search gives of the entry it filled a record with last,
+// whichever record that was: the file its name reaches (a hard link's is
+// its file's), none for the label and the dots. A file made in its place
+// since has another.
+TEST(dosfind, foundidentities) {
+  hostdir h;
+  h.file("a.txt", "a");
+  h.file("b.txt", "b");
+  h.file("sub/c.txt", "c");
+  ASSERT_EQ(link((h / "a.txt").c_str(), (h / "hard.txt").c_str()), 0);
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  cfg.drives = "C=" + h.path + ":LABEL";
+  pcreset(cfg);
+  auto idof = [](const char *name) {
+    dosfileid id = 0;
+    EXPECT_EQ(dosnameid(name, &id), 0) << name;
+    return id;
+  };
+  std::map<std::string, dosfileid> found;  // each name the two searches gave, and its identity
+  dosfindrec outer, inner;
+  dossetdta(&outer);
+  ASSERT_EQ(dosfindfirst("*.*", 0x18), 0);
+  do {
+    found[outer.name] = dosfoundid();
+    if (!strcmp(outer.name, "SUB")) {  // a search of its own between two of the outer one
+      dossetdta(&inner);
+      for (int e = dosfindfirst("SUB\\*.*", 0x10); e == 0; e = dosfindnext())
+        found[std::string("SUB\\") + inner.name] = dosfoundid();
+      dossetdta(&outer);
+    }
+  } while (dosfindnext() == 0);
+  const struct {
+    const char *name;
+    dosfileid id;
+  } rows[] = {
+      {"A.TXT", idof("A.TXT")},
+      {"HARD.TXT", idof("A.TXT")},
+      {"B.TXT", idof("B.TXT")},
+      {"SUB", idof("SUB")},
+      {"SUB\\C.TXT", idof("SUB\\C.TXT")},
+      {"SUB\\.", 0},
+      {"SUB\\..", 0},
+      {"LABEL", 0},
+  };
+  for (auto &r : rows) {
+    ASSERT_TRUE(found.count(r.name)) << r.name;
+    EXPECT_EQ(found[r.name], r.id) << r.name;
+  }
+  EXPECT_EQ(found.size(), std::size(rows));
+  EXPECT_NE(idof("A.TXT"), idof("B.TXT"));
+  EXPECT_NE(idof("A.TXT"), 0u);
+  h.remove("a.txt");
+  h.file("a.txt", "a");
+  EXPECT_NE(idof("A.TXT"), found["A.TXT"]);
 }

@@ -43,11 +43,7 @@ size_t names(const std::string &run, size_t skip) {
   return std::count(run.begin(), run.end(), '[') - skip;
 }
 
-void addas(const char *archive) {
-  scriptkey('a');
-  scripttype(archive);
-  scriptkey(KEYENTER);
-}
+void addas(const char *archive) { typeinto('a', archive); }
 
 }  // namespace
 
@@ -69,7 +65,7 @@ TEST(archive, menuandmessages) {
   EXPECT_TRUE(f.runs().empty());
 
   scriptkey('a');
-  scriptkey('a');
+  scriptkey('a');  // Add, with no archiver in the configuration
   EXPECT_TRUE(shows("I don't know what archiver you use!")) << screendump();
   scriptkey(KEYENTER);
   scriptkey('a');
@@ -119,7 +115,7 @@ TEST(archive, batching) {
   arcfixture f({{0, "0,0,1,," + cmd31}});
   for (int i = 1; i <= 30; i++) f.z.c.file("f" + std::to_string(100 + i).substr(1) + ".txt", "");
   f.z.start();
-  scriptkey(KEYF5);
+  scriptkey(KEYF5);  // every file tagged but BIN, and the tagged archive function
   cursorto("BIN");
   scriptkey(' ');
   scriptkey(ALTA);
@@ -138,7 +134,7 @@ TEST(archive, batching) {
   for (char a = 'a'; a <= 'c'; a++)
     for (char b = 'a'; b <= 't'; b++) places.z.c.file(std::string{a, b}, "");
   places.z.start();
-  scriptkey(KEYF5);
+  scriptkey(KEYF5);  // every file tagged but BIN, and the tagged archive function
   cursorto("BIN");
   scriptkey(' ');
   scriptkey(ALTA);
@@ -226,12 +222,19 @@ TEST(archive, badinput) {
   scriptkey('a');
   addas(std::string(75, 'n').c_str());  // cut to a DOS name, as DOS cuts it
   EXPECT_EQ(f.runs(), std::vector<std::string>{"[nnnnnnnn][one.txt]"});
+  // A missing extractor, then a viewer that fails: each is handed the
+  // terminal, and the screen comes back whole.
+  int handoffs = scripthandoffs();
+  cursorto("ONE.TXT");  // the add read the list again
   scriptkey('a');
   scriptkey('e');
+  cursorto("ONE.TXT");  // and so did the extract
   scriptkey('a');
   scriptkey('v');
-  scriptkey(' ');
+  scriptkey(' ');  // the view waits for a key before the screen comes back
+  EXPECT_EQ(scripthandoffs(), handoffs + 2);
   EXPECT_TRUE(shows("[ C:\\*.* ]")) << screendump();
   EXPECT_TRUE(shows("ONE      TXT"));
+  EXPECT_FALSE(shows("I don't know what")) << screendump();
   scriptstop();
 }

@@ -78,9 +78,7 @@ TEST(execute, actionchoice) {
   scriptkey(KEYENTER);
   cursorto("NOEXT");
   scriptkey(KEYENTER);
-  scriptkey('n');
-  scripttype("\\docs");
-  scriptkey(KEYENTER);
+  typeinto('n', "\\docs");
   cursorto("A.TXT");
   scriptkey(KEYENTER);
   cursorto("NOEXT2");
@@ -111,9 +109,7 @@ TEST(execute, reloadmodes) {
   EXPECT_EQ(z.c.read("y.grw"), "amore\n");
   cursorto("Y.GRW");
   EXPECT_EQ(screentext(3, 71, 7), "      6") << screendump();
-  scriptkey('n');
-  scripttype("\\sub");
-  scriptkey(KEYENTER);
+  typeinto('n', "\\sub");
   cursorto("Z.CD");
   scriptkey(KEYENTER);
   EXPECT_STREQ(curpath, "\\SUB");
@@ -210,9 +206,7 @@ TEST(execute, doscommandandshell) {
   scriptkey('>');
   scriptkey(KEYESC);  // cancelled: nothing runs
   EXPECT_EQ(scripthandoffs(), 0);
-  scriptkey('>');
-  scripttype("cd .. && touch made.txt");
-  scriptkey(KEYENTER);
+  typeinto('>', "cd .. && touch made.txt");
   EXPECT_NE(scriptconsole().find("*** Hit any key to return to ZOLT ***"), std::string::npos);
   scriptkey(' ');
   EXPECT_TRUE(z.c.exists("made.txt"));
@@ -242,15 +236,11 @@ TEST(execute, badinput) {
   EXPECT_EQ(scripthandoffs(), 0);
   EXPECT_FALSE(shows("Enter your DOS command below"));
 
-  scriptkey('>');
-  scripttype(("echo " + std::string(62, 'x') + " > o.txt").c_str());
-  scriptkey(KEYENTER);
+  typeinto('>', "echo " + std::string(62, 'x') + " > o.txt");
   EXPECT_EQ(z.c.read("sub/deep/o.txt"), std::string(62, 'x') + "\n");
   scriptkey(' ');
 
-  scriptkey('>');
-  scripttype("kill -9 $$");
-  scriptkey(KEYENTER);
+  typeinto('>', "kill -9 $$");
   EXPECT_NE(scriptconsole().find("*** Hit any key to return to ZOLT ***"), std::string::npos);
   scriptkey(' ');
   EXPECT_TRUE(shows("[ C:\\SUB\\DEEP\\*.* ]")) << screendump();
@@ -259,9 +249,7 @@ TEST(execute, badinput) {
   EXPECT_EQ(scripthandoffs(), 3);
   EXPECT_TRUE(shows("[ C:\\SUB\\DEEP\\*.* ]")) << screendump();
 
-  scriptkey('>');
-  scripttype("rm -r C:\\SUB");
-  scriptkey(KEYENTER);
+  typeinto('>', "rm -r C:\\SUB");
   scriptkey(' ');
   EXPECT_FALSE(z.c.exists("sub"));
   EXPECT_STREQ(curpath, "\\");

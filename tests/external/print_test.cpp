@@ -80,9 +80,7 @@ TEST(print, tagsandtheroot) {
   scriptkey(ALTP);
   EXPECT_EQ(screentext(3, 0, 10), "\xBA  Files \xBA") << screendump();
   scriptkey(KEYESC);
-  scriptkey('n');
-  scripttype("*.QQQ");
-  scriptkey(KEYENTER);
+  typeinto('n', "*.QQQ");
   size_t before = f.printed().size();
   scriptkey('p');
   scriptkey('d');  // an empty list: the form feed alone

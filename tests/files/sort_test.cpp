@@ -176,12 +176,10 @@ TEST(sort, emptylist) {
   };
   for (const auto &r : rows) {
     zoltrun z;
-    z.c.file("zolt.cnf", "07,70,0,N,0,0,1,8,16\n");
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.dir("a");
     z.start();
-    scriptkey('n');
-    scripttype("*.zzz");
-    scriptkey(KEYENTER);
+    typeinto('n', "*.zzz");
     ASSERT_TRUE(shows("** No files **")) << screendump();
     for (int key : r.keys) scriptkey(key);
     EXPECT_TRUE(scriptrunning()) << r.what;

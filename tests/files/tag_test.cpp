@@ -13,8 +13,6 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off at the start
-
 // The tagged count and bytes, checked against the entries themselves.
 std::string counters() {
   int count = 0;
@@ -32,7 +30,7 @@ std::string counters() {
 // Starts zolt in \SUB of a drive holding A.TXT (100 bytes), B.TXT (200),
 // C.DOC (300) and DIR there.
 void startsub(zoltrun &z) {
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("sub/a.txt", std::string(100, 'a'));
   z.c.file("sub/b.txt", std::string(200, 'b'));
   z.c.file("sub/c.doc", std::string(300, 'c'));
@@ -121,9 +119,7 @@ TEST(tagging, wildcardtag) {
     startsub(z);
     scriptkey(KEYF5);
     scriptkey(KEYF6);
-    scriptkey(r.keys[0]);
-    scripttype(r.pattern);
-    scriptkey(KEYENTER);
+    typeinto(r.keys[0], r.pattern);
     EXPECT_EQ(counters(), r.counts) << r.keys << r.pattern << "\n" << screendump();
     scriptstop();
   }
@@ -133,7 +129,7 @@ TEST(tagging, wildcardtag) {
 // key, which ends it; T with nothing tagged does nothing.
 TEST(tagging, rootlabelandtagmode) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("a.txt", "1234");
   z.drives = "C=" + z.c.path + ":LABEL";
   z.start();
@@ -157,7 +153,7 @@ TEST(tagging, rootlabelandtagmode) {
 // waits, without a key being read.
 TEST(tagging, lockindicators) {
   zoltrun z;
-  z.c.file("zolt.cnf", "07,70,0,N,0,0,1,8,16\n");  // Scroll Lock starts off
+  z.c.file("zolt.cnf", PLAINCONFIG);  // Scroll Lock starts off
   z.start();
   EXPECT_EQ(screentext(24, 65, 14), std::string(14, '\xCD'));
   scriptlock(0x10);
@@ -174,16 +170,14 @@ TEST(tagging, lockindicators) {
 // A list of exactly 500 entries tags them all, and an empty list none.
 TEST(tagging, fullandemptylists) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   for (int i = 0; i < 499; i++) z.c.file("f" + std::to_string(i), "x");
   z.start();
   scriptkey(KEYENTER);  // "Too many files!"
   scriptkey(KEYF5);
   EXPECT_EQ(filelist.count, 500);
   EXPECT_EQ(counters(), "500/520");
-  scriptkey('n');
-  scripttype("*.none");
-  scriptkey(KEYENTER);
+  typeinto('n', "*.none");
   scriptkey(KEYF5);
   scriptkey(' ');
   scriptkey('*');

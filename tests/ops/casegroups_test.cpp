@@ -16,8 +16,6 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-
 // The DOS names the file list shows, blank-separated, in its order.
 std::string listed() {
   std::string all;
@@ -93,7 +91,7 @@ TEST(casegroups, destinationstypedandfilesthere) {
   };
   for (auto &r : rows) {
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.file("s.txt", "source");
     for (const char *n : r.there) z.c.file(n, !strcmp(n, "a.txt") ? "a" : n);
     z.start();
@@ -119,7 +117,7 @@ TEST(casegroups, destinationstypedandfilesthere) {
 // name acts on the listed file.
 TEST(casegroups, ashownnamestayswithitsfile) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("readme.txt", "listed");
   z.start();
   cursorto("README.TXT");
@@ -138,7 +136,7 @@ TEST(casegroups, ashownnamestayswithitsfile) {
 // touched; where its host name is there, the question names it so.
 TEST(casegroups, analiasbelongstoitsdirectory) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("my notes.txt", "notes");
   z.c.file("sub/my notebook.txt", "notebook");
   z.start();

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -21,8 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
 
 // Drive D:'s folder: on C:'s host file system, or a small tmpfs of its
 // own (ok false where mounting is not allowed), unmounted at the end.
@@ -39,7 +38,7 @@ struct otherdrive {
 struct fixture {
   zoltrun z;
   explicit fixture(const char *arg = nullptr) {
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.file("a.txt", "alpha");
     z.c.file("b.txt", "bravo!");
     z.c.file("c.doc", "charlie");
@@ -108,7 +107,7 @@ TEST(copy, attributesanddate) {
 // same directory. Nothing is lost, nothing is asked.
 TEST(copy, ontoitself) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("Long Name.txt", "precious");
   z.drives = "D=" + z.c.path;
   z.start();
@@ -138,7 +137,7 @@ TEST(copy, ontoitself) {
 // asked, nothing lost, every name still there and the entry still listed.
 TEST(move, ontoitself) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("Long Name.txt", "precious");
   ASSERT_EQ(link((z.c / "Long Name.txt").c_str(), (z.c / "hard.txt").c_str()), 0);
   z.drives = "D=" + z.c.path;
@@ -178,9 +177,7 @@ TEST(move, alinkbyitscontents) {
   scriptkey('u');
   cursorto("LINK2.TXT");
   scriptkey('r');
-  for (int i = 0; i < 12; i++) scriptkey(KEYBACKSPACE);
-  scripttype("renamed.txt");
-  scriptkey(KEYENTER);
+  newname("renamed.txt");
   EXPECT_TRUE(std::filesystem::is_symlink(f.z.c / "renamed.txt"));
   EXPECT_EQ(f.z.c.read("renamed.txt"), "bravo!");
 }
@@ -293,10 +290,10 @@ TEST(move, samedriverenames) {
 TEST(copy, longnameskeptelsewhere) {
   for (bool otherfs : {false, true}) {
     otherdrive drive(otherfs);
-    if (!drive.ok) continue;
+    if (!drive.ok) GTEST_SKIP() << "cannot mount a file system here: D: on another one is left out";
     const hostdir &d = drive.d;
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.file("my notes.txt", "notes");
     z.c.dir("sub");
     z.drives = "D=" + d.path;
@@ -309,10 +306,7 @@ TEST(copy, longnameskeptelsewhere) {
     typedest("d:\\");
     EXPECT_EQ(d.read("my notes.txt"), "notes") << otherfs << screendump();
     EXPECT_FALSE(z.c.exists("my notes.txt"));
-    scriptkey('n');
-    scriptkey('d');
-    scriptkey(':');
-    scriptkey(KEYENTER);
+    typeinto('n', "d:");  // the list of D:, where the file now is
     EXPECT_TRUE(shows("MYNOTE~1 TXT")) << screendump();
     scriptstop();
   }
@@ -325,10 +319,10 @@ TEST(copy, longnameskeptelsewhere) {
 TEST(move, anotherdrive) {
   for (bool otherfs : {false, true}) {
     otherdrive drive(otherfs);
-    if (!drive.ok) continue;
+    if (!drive.ok) GTEST_SKIP() << "cannot mount a file system here: D: on another one is left out";
     const hostdir &d = drive.d;
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     z.c.file("ro.txt", "read only");
     ASSERT_EQ(setxattr((z.c / "ro.txt").c_str(), "user.DOSATTRIB", "0x0", 3, 0), 0);
     chmod((z.c / "ro.txt").c_str(), 0444);
@@ -380,7 +374,7 @@ TEST(move, taggedpatternsinthecurrentdirectory) {
 // a delete done by DOS's rename, not a silent failure. Needs a mount.
 TEST(move, acrosshostfilesystems) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("data.txt", "moved across");
   z.c.dir("mnt");
   if (mount("tmpfs", (z.c / "mnt").c_str(), "tmpfs", 0, "size=1m") != 0)
@@ -421,10 +415,9 @@ TEST(copy, baddestinations) {
   }
 }
 
-// The source vanished after the list was read, and a destination the host
-// will not let us write: the Part's messages, nothing else changes.
 // A source gone since it was listed is not found, and leaves the list; a
-// destination directory that may not be written refuses the copy.
+// destination directory that may not be written refuses the copy with a
+// message. Nothing else changes.
 TEST(copy, vanishedsourceandlockeddestination) {
   fixture f;
   cursorto("A.TXT");
@@ -435,15 +428,23 @@ TEST(copy, vanishedsourceandlockeddestination) {
   scriptkey(KEYENTER);
   EXPECT_FALSE(f.z.c.exists("sub/a.txt"));
   EXPECT_FALSE(shows("A        TXT")) << screendump();
-  if (getuid() != 0) {  // root writes anywhere
-    chmod((f.z.c / "sub").c_str(), 0555);
-    cursorto("B.TXT");
-    scriptkey('c');
-    typedest("sub");
-    EXPECT_TRUE(shows("I couldn't open the destination file!")) << screendump();
-    scriptkey(KEYENTER);
-    chmod((f.z.c / "sub").c_str(), 0755);
+  // Root writes in any directory whatever its mode, but not on a file
+  // system mounted read-only.
+  chmod((f.z.c / "sub").c_str(), 0555);
+  std::optional<testmount> readonly;
+  if (getuid() == 0) {
+    readonly.emplace(f.z.c / "sub", "tmpfs", "tmpfs", MS_RDONLY);
+    if (!readonly->ok) GTEST_SKIP() << "root writes anywhere, and cannot mount a file system here";
   }
+  cursorto("B.TXT");
+  scriptkey('c');
+  typedest("sub");
+  EXPECT_TRUE(shows("I couldn't open the destination file!")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_EQ(f.z.c.read("b.txt"), "bravo!");
+  readonly.reset();
+  chmod((f.z.c / "sub").c_str(), 0755);
+  EXPECT_FALSE(f.z.c.exists("sub/b.txt"));
 }
 
 // A file past 4 GiB, sparse: every byte counted (no "sizes didn't match"),

@@ -15,8 +15,6 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-
 // The host file's modification time as local "MM/DD/YYYY HH:MM:SS".
 std::string mtime(const std::string &path) {
   struct stat st;
@@ -31,7 +29,7 @@ std::string mtime(const std::string &path) {
 // Starts zolt beside A.TXT of a known time (1990-06-15 14:45:37), the
 // cursor on it.
 void startonstampedfile(zoltrun &z) {
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("a.txt", "a");
   stamp(z.c / "a.txt");
   z.start();
@@ -94,9 +92,7 @@ TEST(dates, newtimevalidation) {
   for (auto &r : rows) {
     zoltrun z;
     startonstampedfile(z);
-    scriptkey(KEYF10);
-    scripttype(r.typed);
-    scriptkey(KEYENTER);
+    typeinto(KEYF10, r.typed);
     if (r.host) {
       EXPECT_EQ(mtime(z.c / "a.txt"), r.host) << r.typed;
     } else {
@@ -142,7 +138,7 @@ TEST(dates, sortandtouch) {
 
 TEST(attributes, togglesonthedisk) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("a.txt", "a");
   z.c.file("b.txt", "b");
   z.c.file("c.txt", "c");

@@ -22,21 +22,13 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-
 void sethidden(const std::string &path) { setxattr(path.c_str(), "user.DOSATTRIB", "0x2", 3, 0); }
-
-std::string treepaths() {
-  std::string all;
-  for (int i = 0; i <= treepane.last && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
-  return all;
-}
 
 }  // namespace
 
 TEST(deletefiles, questionsandentries) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("plain.txt", "p");
   z.c.file("hidden.txt", "h");
   sethidden(z.c / "hidden.txt");
@@ -77,7 +69,7 @@ TEST(deletefiles, questionsandentries) {
 // the next command asks again.
 TEST(deletefiles, taggedreadonlywithg) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   for (const char *n : {"r1.txt", "r2.txt", "r3.txt", "r4.txt"}) {
     z.c.file(n, n);
     chmod((z.c / n).c_str(), 0444);
@@ -111,7 +103,7 @@ TEST(zap, directorytrees) {
   hostdir outside;
   outside.file("precious.txt", "keep me");
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.dir("empty");
   z.c.file("full/ro.txt", "r");
   chmod((z.c / "full/ro.txt").c_str(), 0444);
@@ -152,7 +144,7 @@ TEST(zap, directorytrees) {
 // deleted; tree, cache file, list and current directory stay as they were.
 TEST(zap, mountinsidestopsitwhole) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("top/a/file.txt", "a");
   z.c.dir("top/a/mnt");
   z.c.file("top/b/file.txt", "b");
@@ -187,7 +179,7 @@ TEST(zap, neverintoanothermount) {
   elsewhere.file("precious.txt", "keep me");
   elsewhere.file("deep/er.txt", "and me");
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("zapme/a/file.txt", "a");
   z.c.dir("zapme/bind");
   z.c.dir("zapme/small");
@@ -201,9 +193,7 @@ TEST(zap, neverintoanothermount) {
   z.start();
   EXPECT_EQ(treepaths(), "\\ \\LOOP \\ZAPME \\ZAPME\\A \\ZAPME\\BIND \\ZAPME\\BIND\\DEEP "
                          "\\ZAPME\\SMALL ");
-  scriptkey('f');
-  scripttype("INSIDE.TXT");
-  scriptkey(KEYENTER);
+  typeinto('f', "INSIDE.TXT");
   EXPECT_TRUE(shows("INSIDE.TXT was found in \\ZAPME\\SMALL")) << screendump();
   scriptkey('q');
   scriptkey(KEYENTER);
@@ -223,7 +213,7 @@ TEST(zap, neverintoanothermount) {
 // found, and leaves the list.
 TEST(deletefiles, aliasesandvanishedfiles) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("long name one.txt", "1");
   z.c.file("long name two.txt", "2");
   z.start();
@@ -247,7 +237,7 @@ TEST(deletefiles, aliasesandvanishedfiles) {
 // deletes anything there, so the link is never a way out of the tree.
 TEST(zap, staledirectoryreplacedbyalink) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("full/sub/old.txt", "o");
   z.c.file("keep/precious.txt", "keep me");
   for (const char *d : {"x1", "x2", "x3", "x4"}) z.c.dir(d);
@@ -288,7 +278,7 @@ TEST(zap, nothingdeletedwhenitcannottakeall) {
   };
   for (auto &r : rows) {
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     for (const std::string &f : r.files) z.c.file(f, f);
     auto before = snapshot(z.c.path);
     z.start();
@@ -311,7 +301,7 @@ TEST(zap, eachdirectorycheckedonthedisk) {
   hostdir elsewhere;
   elsewhere.file("deep/er.txt", "keep me");
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.dir("zapme/bind");
   z.c.dir("mnt");
   z.c.dir("loop");

@@ -81,18 +81,11 @@ const command commands[] = {
     {"rename",
      [] {
        scriptkey('r');
-       for (int i = 0; i < 12; i++) scriptkey(KEYBACKSPACE);
-       scripttype("renamed.txt");
-       scriptkey(KEYENTER);
+       newname("renamed.txt");
      }},
     {"attribute", [] { scriptkey('3'); }},
     {"touch", [] { scriptkey(KEYF4); }},
-    {"new date",
-     [] {
-       scriptkey(KEYF9);
-       scripttype("01/02/93");
-       scriptkey(KEYENTER);
-     }},
+    {"new date", [] { typeinto(KEYF9, "01/02/93"); }},
     {"enter", [] { scriptkey(KEYENTER); }},
 };
 

@@ -20,13 +20,13 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-constexpr uid_t NOBODY = 65534;                  // the unprivileged user the cases run as
+constexpr uid_t NOBODY = 65534;  // the unprivileged user the cases run as
 constexpr int KEYALTD = 32 + 128;
 
 void readonly(const hostdir &c, const char *rel) { chmod((c / rel).c_str(), 0444); }
@@ -47,7 +47,25 @@ struct ownercase {
   std::function<void(hostdir &)> setup;  // files besides zolt.cnf, made before the drop
   std::function<void()> keys;            // pressed in the program, which starts in the root
   std::function<bool(const hostdir &)> done;
+  bool mounts = false;  // the setup mounts a file system
 };
+
+// True when a case may mount a file system in a mount namespace of its
+// own: asked of a child process, which takes the namespace with it.
+bool canmount() {
+  hostdir probe;
+  fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0)
+    _exit(unshare(CLONE_NEWNS) == 0 &&
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  mount("tmpfs", probe.path.c_str(), "tmpfs", 0, nullptr) == 0
+              ? 0
+              : 1);
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
 
 // Runs one case as the unprivileged owner of its fixture: exits 0 when
 // the check holds, 1 (with the screen on stderr) when not. Root keeps only
@@ -57,7 +75,7 @@ struct ownercase {
   // Mounts a case makes are its own: they go with the child process.
   if (root && unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   t.setup(z.c);
   std::string top = z.c.path;
   for (auto &e : std::filesystem::recursive_directory_iterator(top))
@@ -114,7 +132,7 @@ TEST(owner, readonlyfiles) {
          setxattr((c / "ro.txt").c_str(), "user.DOSATTRIB", "0x3", 3, 0);
          readonly(c, "ro.txt");
          c.dir("fs");
-         mount("tmpfs", (c / "fs").c_str(), "tmpfs", 0, "mode=0777");  // else within one
+         mount("tmpfs", (c / "fs").c_str(), "tmpfs", 0, "mode=0777");
        },
        [] {
          cursorto("RO.TXT");
@@ -124,7 +142,8 @@ TEST(owner, readonlyfiles) {
        [](const hostdir &c) {
          return !c.exists("ro.txt") && c.read("fs/ro.txt") == "r" && !writable(c, "fs/ro.txt") &&
                 dosattr(c, "fs/ro.txt") == "0x3";
-       }},
+       },
+       true},
       {"delete a read-only file",
        [](hostdir &c) {
          c.file("ro.txt", "r");
@@ -192,6 +211,14 @@ TEST(owner, readonlyfiles) {
        },
        [](const hostdir &c) { return writable(c, "ro.txt") && dosattr(c, "ro.txt") == "0x0"; }},
   };
-  for (const ownercase &t : cases)
+  bool mounts = canmount();
+  std::string leftout;  // the cases this host cannot set up
+  for (const ownercase &t : cases) {
+    if (t.mounts && !mounts) {
+      leftout += std::string(leftout.empty() ? "" : ", ") + t.what;
+      continue;
+    }
     EXPECT_EXIT(runasowner(t), ::testing::ExitedWithCode(0), "") << t.what;
+  }
+  if (!leftout.empty()) GTEST_SKIP() << "cannot mount a file system here: left out: " << leftout;
 }

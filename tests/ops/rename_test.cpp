@@ -17,25 +17,9 @@
 
 namespace {
 
-const char CONFIG[] = "07,70,0,N,0,0,1,8,16\n";  // Scroll Lock off
-
-// Answers the rename prompt with text in place of what it offers.
-void newname(const char *text) {
-  for (int i = 0; i < 15; i++) scriptkey(KEYDEL);
-  for (int i = 0; i < 15; i++) scriptkey(KEYBACKSPACE);
-  scripttype(text);
-  scriptkey(KEYENTER);
-}
-
 std::string names() {
   std::string all;
   for (int i = 0; i < filelist.count; i++) all += std::string(filelist.entry[i]->name) + " ";
-  return all;
-}
-
-std::string treepaths() {
-  std::string all;
-  for (int i = 0; i <= treepane.last && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
   return all;
 }
 
@@ -43,16 +27,14 @@ std::string treepaths() {
 
 TEST(rename, files) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   z.c.file("foo.txt", "foo");
   z.c.file("bar.txt", "bar");
   z.c.file("sub/x", "");
   z.start("\\SUB");
   scriptkey('r');  // on <current>: nothing
   EXPECT_FALSE(shows("Enter a new name"));
-  scriptkey('n');
-  scripttype("\\");
-  scriptkey(KEYENTER);
+  typeinto('n', "\\");
   cursorto("FOO.TXT");
   scriptkey('r');
   EXPECT_TRUE(shows("Enter a new name for FOO.TXT")) << screendump();
@@ -89,7 +71,7 @@ TEST(rename, taggedfilesthroughpatterns) {
   };
   for (auto &r : rows) {
     zoltrun z;
-    z.c.file("zolt.cnf", CONFIG);
+    z.c.file("zolt.cnf", PLAINCONFIG);
     for (const char *n : {"foo.txt", "goo.txt", "hoo.doc"}) z.c.file(n, n);
     z.start();
     for (int i = 0; i < r.tagged; i++) {
@@ -113,7 +95,7 @@ TEST(rename, taggedfilesthroughpatterns) {
 // current directory when it lay inside.
 TEST(rename, directories) {
   zoltrun z;
-  z.c.file("zolt.cnf", CONFIG);
+  z.c.file("zolt.cnf", PLAINCONFIG);
   for (const char *d : {"old/deep/deeper", "old/side", "x1", "x2", "x3"}) z.c.dir(d);
   z.env.push_back("ZOLTDIR=" + z.c.path);
   z.start();
@@ -127,9 +109,7 @@ TEST(rename, directories) {
   EXPECT_NE(cache.find("\\NEW\\DEEP\\DEEPER"), std::string::npos);
   EXPECT_EQ(cache.find("\\OLD"), std::string::npos);
 
-  scriptkey('n');
-  scripttype("\\new\\deep\\deeper");
-  scriptkey(KEYENTER);
+  typeinto('n', "\\new\\deep\\deeper");
   scriptkey(KEYLEFT);
   scriptkey(KEYHOME);
   scriptkey(KEYHOME);

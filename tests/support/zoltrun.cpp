@@ -85,6 +85,25 @@ void typedest(const std::string &dest) {
   scriptkey(KEYENTER);
 }
 
+void newname(const std::string &text) {
+  for (int i = 0; i < 15; i++) scriptkey(KEYDEL);
+  for (int i = 0; i < 15; i++) scriptkey(KEYBACKSPACE);
+  scripttype(text.c_str());
+  scriptkey(KEYENTER);
+}
+
+void typeinto(int k, const std::string &entry) {
+  scriptkey(k);
+  scripttype(entry.c_str());
+  scriptkey(KEYENTER);
+}
+
+std::string treepaths() {
+  std::string all;
+  for (int i = 0; i <= treepane.last && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
+  return all;
+}
+
 std::string zoltconfig(const std::vector<std::pair<int, std::string>> &records) {
   std::string text = "07,70,0,N,0,0,1,8,16\r\n";
   for (int i = 0; i < USRRECORDS; i++) {

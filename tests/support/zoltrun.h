@@ -33,6 +33,10 @@ private:
   pcconfig config();
 };
 
+// The configuration file most scenarios start with: the settings line
+// alone (Scroll Lock off), no records.
+constexpr char PLAINCONFIG[] = "07,70,0,N,0,0,1,8,16\n";
+
 // Moves the file cursor to the entry called name (DOS name), from the top
 // of the list, with the keys a user presses; to the last entry when no
 // entry is called so.
@@ -45,6 +49,17 @@ void treeto(const char *path);
 // Types a destination over the one the copy and move prompt offers, and
 // Enter.
 void typedest(const std::string &dest);
+
+// Answers the rename prompt with text in place of the name it offers.
+void newname(const std::string &text);
+
+// Opens the input box of the key k (N a path or mask, F a name to find,
+// Ins a new directory, > a DOS command, F9 and F10 a date and a time),
+// types entry into it and presses Enter.
+void typeinto(int k, const std::string &entry);
+
+// The paths of the tree's nodes in order, each followed by a blank.
+std::string treepaths();
 
 // A configuration file's text: the settings line (Scroll Lock off), then
 // the 27 records, each "reload,pause,ext,dir,command"; the records given by

@@ -160,9 +160,7 @@ TEST(mouse, edgerows) {
 
   mousefixture five;
   five.z.start();
-  scriptkey('n');
-  scripttype("*.TXT");
-  scriptkey(KEYENTER);
+  typeinto('n', "*.TXT");
   ASSERT_EQ(filelist.count, 5);
   click(BOTH, 50, 24);
   EXPECT_STREQ(five.currentname(), "E.TXT");

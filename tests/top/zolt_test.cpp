@@ -231,9 +231,7 @@ TEST(zolt, treecacheacrossstartsandupdate) {
   z.start();
   ASSERT_TRUE(scriptrunning()) << scriptconsole();
   EXPECT_FALSE(z.c.exists("zoltdirc.zlt"));  // root and 4 directories: not cached
-  scriptkey(KEYINS);
-  scripttype("made");
-  scriptkey(13);
+  typeinto(KEYINS, "made");
   EXPECT_TRUE(z.c.exists("made"));
   EXPECT_TRUE(z.c.exists("zoltdirc.zlt"));  // 6 nodes now: the file is written
   EXPECT_EQ(std::filesystem::file_size(z.c / "zoltdirc.zlt"), 6u * 130);
@@ -260,9 +258,7 @@ TEST(zolt, newpathwiththesamedriveisforced) {
   z.start();
   EXPECT_EQ(screentext(7, 6, 2), "D2") << screendump();
   std::filesystem::remove(z.c / "d2");
-  scriptkey('n');
-  scripttype("c:");
-  scriptkey(13);
+  typeinto('n', "c:");
   EXPECT_EQ(screentext(7, 2, 10), std::string(10, ' ')) << screendump();
   EXPECT_EQ(screentext(0, 34, 10), "[ C:\\*.* ]");
   scriptstop();

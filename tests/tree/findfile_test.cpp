@@ -28,11 +28,7 @@ struct findfixture {
   }
 };
 
-void find(const char *name) {
-  scriptkey('f');
-  scripttype(name);
-  scriptkey(KEYENTER);
-}
+void find(const char *name) { typeinto('f', name); }
 
 const char *treecursorpath() { return dirtree[treepane.top + treepane.cursor]->path; }
 

@@ -54,7 +54,7 @@ struct paths : ::testing::Test {
   void TearDown() override { scriptstop(); }
 };
 
-TEST_F(paths, typedEntries) {
+TEST_F(paths, typedentries) {
   struct {
     const char *entry, *message;
     int drive;
@@ -91,7 +91,7 @@ TEST_F(paths, typedEntries) {
   }
 }
 
-TEST_F(paths, startupEntryKeepsMaskWithoutWildcards) {
+TEST_F(paths, startupentrykeepsmaskwithoutwildcards) {
   start([] { return newpath("\\work\\readme", 0); });
   EXPECT_FALSE(scriptrunning()) << screendump();
   EXPECT_EQ(result, 0);
@@ -99,7 +99,7 @@ TEST_F(paths, startupEntryKeepsMaskWithoutWildcards) {
   EXPECT_STREQ(curmask, "README");
 }
 
-TEST_F(paths, unknownDriveChangesNothing) {
+TEST_F(paths, unknowndrivechangesnothing) {
   start([] { return newpath("q:\\", 1); });
   message("Oops!  I couldn't change to drive Q");
   EXPECT_FALSE(scriptrunning());
@@ -108,7 +108,7 @@ TEST_F(paths, unknownDriveChangesNothing) {
   EXPECT_STREQ(curpath, "\\WORK");
 }
 
-TEST_F(paths, cancelledPromptChangesNothing) {
+TEST_F(paths, cancelledpromptchangesnothing) {
   start([] { return newpath(nullptr, 1); });
   scriptkey(KEYESC);
   EXPECT_FALSE(scriptrunning());
@@ -130,7 +130,7 @@ int entryof(const char *name) {
   return -1;
 }
 
-TEST_F(paths, makedirAddsToDiskTreeAndList) {
+TEST_F(paths, makediraddstodisktreeandlist) {
   struct {
     const char *typed, *name;
   } cases[] = {{"new", "NEW"}, {"abcdefgh.ijklmnop", "ABCDEFGH.IJK"}};
@@ -156,7 +156,7 @@ TEST_F(paths, makedirAddsToDiskTreeAndList) {
   }
 }
 
-TEST_F(paths, makedirFromTreePaneLeavesListAlone) {
+TEST_F(paths, makedirfromtreepaneleaveslistalone) {
   int count = -1;
   start([&count] {
     count = filelist.count;
@@ -181,7 +181,7 @@ TEST_F(paths, makedirFromTreePaneLeavesListAlone) {
 }
 
 // With the classic capacities.
-TEST_F(paths, makedirStopsAtTreeLimit) {
+TEST_F(paths, makedirstopsattreelimit) {
   start([] {
     classic = 1;
     while (treepane.last < CLASSICTREE - 2) {  // 149 nodes

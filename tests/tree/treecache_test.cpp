@@ -54,7 +54,7 @@ std::string treefile(int n) {
   return data;
 }
 
-TEST(treecache, writtenFromSixNodesOnly) {
+TEST(treecache, writtenfromsixnodesonly) {
   struct {
     int subdirs;
     bool written;
@@ -75,7 +75,7 @@ TEST(treecache, writtenFromSixNodesOnly) {
   }
 }
 
-TEST(treecache, noFileWithoutProgramDirectoryOrOnFloppies) {
+TEST(treecache, nofilewithoutprogramdirectoryoronfloppies) {
   for (int floppy : {0, 1}) {
     hostdir c;
     for (int i = 0; i < 6; i++) c.dir("d" + std::to_string(i));
@@ -96,7 +96,7 @@ TEST(treecache, noFileWithoutProgramDirectoryOrOnFloppies) {
   }
 }
 
-TEST(treecache, readsWholeSoundRecords) {
+TEST(treecache, readswholesoundrecords) {
   std::string garbage(3000, '\x5C');
   std::string noends = treefile(2);
   memset(&noends[sizeof(dirinfo) + 3 + 1], 'X', sizeof(dirinfo) - 4);  // path, name, line
