@@ -20,6 +20,7 @@
 #include <functional>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,7 +151,9 @@ struct session {
 
   long cputicks() {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(in)), {});
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
     size_t close = s.rfind(')');
     std::vector<std::string> f;
     size_t at = close + 2;

@@ -1,9 +1,10 @@
 // The wildcard engine.
 #include "core/wildcard.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -16,12 +17,15 @@ int low(unsigned char c) { return c & 0x7F; }
 // number of positions, not exponential.
 struct matcher {
   const unsigned char *pattern, *name;
-  size_t namelen;
-  std::vector<signed char> known;  // (pattern position, name position): -1 unknown
+  size_t namelen, cells;                 // cells: (pattern length + 1) * (name length + 1)
+  std::unique_ptr<signed char[]> known;  // (pattern position, name position): -1 unknown
 
   matcher(const char *p, const char *n)
       : pattern((const unsigned char *)p), name((const unsigned char *)n), namelen(strlen(n)),
-        known((strlen(p) + 1) * (namelen + 1), -1) {}
+        cells((strlen(p) + 1) * (namelen + 1)),
+        known(std::make_unique_for_overwrite<signed char[]>(cells)) {
+    std::fill_n(known.get(), cells, -1);
+  }
 
   bool match(size_t pi, size_t ni) {
     signed char &memo = known[pi * (namelen + 1) + ni];

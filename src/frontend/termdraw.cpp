@@ -3,10 +3,9 @@
 
 #include "pc/cp437.h"
 
+#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 // PC colour number (blue = 1, red = 4) to ANSI colour number (red = 1, blue = 4).
 static const int pctoansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -23,62 +22,83 @@ void terminvalidate(termshown *shown) {
   shown->attr = -1;
 }
 
-static void appendf(std::string &out, const char *fmt, int a, int b = 0, int c = 0) {
+__attribute__((format(printf, 2, 3))) static void appendf(std::string &out, const char *fmt, ...) {
   char buf[32];
-  int n = snprintf(buf, sizeof buf, fmt, a, b, c);
+  va_list args;
+  va_start(args, fmt);
+  int n = vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
   out.append(buf, n);
 }
 
-static void sgrcolour(std::string &out, int colour, bool background, const termcaps &caps) {
+// The parts of an SGR sequence, each set or unset on its own: foreground,
+// background, bold, blink, underline, invisible, reverse ("" unset).
+enum { SGRFG, SGRBG, SGRBOLD, SGRBLINK, SGRUNDER, SGRINVIS, SGRREV, SGRPARTS };
+using sgrparts = std::string[SGRPARTS];
+static const char *const sgroff[SGRPARTS] = {"39", "49", "22", "25", "24", "28", "27"};
+// The order termsgr writes them in.
+static const int sgrorder[SGRPARTS] = {SGRINVIS, SGRREV, SGRUNDER, SGRFG, SGRBOLD, SGRBG, SGRBLINK};
+
+static void sgrcolour(sgrparts &parts, int colour, bool background, const termcaps &caps) {
+  std::string &out = parts[background ? SGRBG : SGRFG];
   if (caps.colours == 256) {
     uint32_t rgb = vgapalette[colour];
-    out += background ? ";48;2;" : ";38;2;";
-    appendf(out, "%d;%d;%d", rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    out = background ? "48;2;" : "38;2;";
+    appendf(out, "%u;%u;%u", rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
   } else if (background) {
-    appendf(out, ";%d", 40 + pctoansi[colour & 7]);
+    appendf(out, "%d", 40 + pctoansi[colour & 7]);
   } else if (colour & 8 && !caps.boldbright) {
     // Bold too: in the default palettes of xterm and rxvt bright white is
     // hardly brighter than the normal light grey, but their bold font is
     // heavier, so set attribute letters stand out from unset ones.
-    appendf(out, ";%d;1", 90 + pctoansi[colour & 7]);
+    appendf(out, "%d", 90 + pctoansi[colour & 7]);
+    parts[SGRBOLD] = "1";
   } else {
-    appendf(out, ";%d", 30 + pctoansi[colour & 7]);
-    if (colour & 8) out += ";1";
+    appendf(out, "%d", 30 + pctoansi[colour & 7]);
+    if (colour & 8) parts[SGRBOLD] = "1";
   }
 }
 
 // The monochrome adapter: underline for foreground 1 on black, nothing
 // shown for black on black, reverse for black on grey, intensity, blink.
-static void sgrmono(std::string &out, int attr) {
+static void sgrmono(sgrparts &parts, int attr) {
   int fg = attr & 7, bg = (attr >> 4) & 7;
   if (fg == 0 && bg == 0) {
-    out += ";8";
+    parts[SGRINVIS] = "8";
     return;
   }
-  if (bg == 7 && fg == 0) out += ";7";
-  if (fg == 1 && bg == 0) out += ";4";
-  if (attr & 8) out += ";1";
-  if (attr & 0x80) out += ";5";
+  if (bg == 7 && fg == 0) parts[SGRREV] = "7";
+  if (fg == 1 && bg == 0) parts[SGRUNDER] = "4";
+  if (attr & 8) parts[SGRBOLD] = "1";
+  if (attr & 0x80) parts[SGRBLINK] = "5";
 }
 
 // Without colours: reverse where the background is lit, bold for intensity.
-static void sgrnocolour(std::string &out, int attr) {
+static void sgrnocolour(sgrparts &parts, int attr) {
   int fg = attr & 7, bg = (attr >> 4) & 7;
-  if (bg > fg) out += ";7";
-  if (attr & 8) out += ";1";
+  if (bg > fg) parts[SGRREV] = "7";
+  if (attr & 8) parts[SGRBOLD] = "1";
+}
+
+// The parts that show attribute attr.
+static void sgrsplit(int attr, bool mono, const termcaps &caps, sgrparts &parts) {
+  if (mono) {
+    sgrmono(parts, attr);
+  } else if (caps.colours == 0) {
+    sgrnocolour(parts, attr);
+  } else {
+    sgrcolour(parts, attr & 0x0F, false, caps);
+    sgrcolour(parts, (attr >> 4) & 7, true, caps);
+    if (attr & 0x80) parts[SGRBLINK] = "5";
+  }
 }
 
 void termsgr(std::string &out, int attr, bool mono, const termcaps &caps) {
+  sgrparts parts;
+  sgrsplit(attr, mono, caps, parts);
   out += "\x1b[0";
-  if (mono) {
-    sgrmono(out, attr);
-  } else if (caps.colours == 0) {
-    sgrnocolour(out, attr);
-  } else {
-    sgrcolour(out, attr & 0x0F, false, caps);
-    sgrcolour(out, (attr >> 4) & 7, true, caps);
-    if (attr & 0x80) out += ";5";
-  }
+  for (int i : sgrorder)
+    if (!parts[i].empty()) out += ";" + parts[i];
   out += 'm';
 }
 
@@ -177,42 +197,6 @@ void termglyph(std::string &out, uint8_t ch, const termcaps &caps) {
   out += asciiglyph(ch);
 }
 
-// The parts of an SGR sequence as termsgr writes it: foreground,
-// background, then bold, blink, underline, invisible, reverse ("" absent).
-enum { SGRFG, SGRBG, SGRBOLD, SGRBLINK, SGRUNDER, SGRINVIS, SGRREV, SGRPARTS };
-static const char *const sgroff[SGRPARTS] = {"39", "49", "22", "25", "24", "28", "27"};
-
-static void sgrsplit(int attr, bool mono, const termcaps &caps, std::string parts[SGRPARTS]) {
-  std::string full;
-  termsgr(full, attr, mono, caps);
-  std::vector<std::string> tokens;
-  size_t at = 2;  // after ESC [
-  while (at < full.size() - 1) {
-    size_t end = full.find_first_of(";m", at);
-    tokens.push_back(full.substr(at, end - at));
-    at = end + 1;
-  }
-  for (size_t i = 0; i < tokens.size(); i++) {
-    int v = atoi(tokens[i].c_str());
-    if (v == 38 || v == 48) {  // 38;2;r;g;b
-      std::string colour = tokens[i];
-      for (size_t j = i + 1; j < i + 5 && j < tokens.size(); j++) colour += ";" + tokens[j];
-      parts[v == 38 ? SGRFG : SGRBG] = colour;
-      i += 4;
-    } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
-      parts[SGRFG] = tokens[i];
-    } else if (v >= 40 && v <= 47) {
-      parts[SGRBG] = tokens[i];
-    } else if (v == 1 || v == 5 || v == 4 || v == 8 || v == 7) {
-      parts[v == 1   ? SGRBOLD
-            : v == 5 ? SGRBLINK
-            : v == 4 ? SGRUNDER
-            : v == 8 ? SGRINVIS
-                     : SGRREV] = tokens[i];
-    }
-  }
-}
-
 // Appends the shorter of the sequences that go from attribute from (-1:
 // unknown) to attribute to: only what differs, or a reset and all of it.
 static void sgrchange(std::string &out, int from, int to, bool mono, const termcaps &caps) {
@@ -222,7 +206,8 @@ static void sgrchange(std::string &out, int from, int to, bool mono, const termc
     out += full;
     return;
   }
-  std::string a[SGRPARTS], b[SGRPARTS], diff;
+  sgrparts a, b;
+  std::string diff;
   sgrsplit(from, mono, caps, a);
   sgrsplit(to, mono, caps, b);
   for (int i = 0; i < SGRPARTS; i++) {

@@ -15,7 +15,7 @@ constexpr int ENTER = 13;
 
 struct utilityinfo {
   const char *opening[2];  // explanation lines (the second may be null)
-  const char *question;    // the yes/no prompt, with %c for the default
+  const char *question;    // the yes/no prompt, before its default
   const char *command[5];  // the command screen's lines (null after the last)
   const char *multiple;    // the multiple-files screen's ending, or null
   uint8_t reload, pause;   // first-time values
@@ -24,7 +24,7 @@ struct utilityinfo {
 
 const utilityinfo screens[USRUTILITIES] = {
     {{"ZOLT is able to archive files if you tell it what utility to use.", nullptr},
-     "Do you want to use an Archive utility within ZOLT [%c]? ",
+     "Do you want to use an Archive utility within ZOLT",
      {"Enter the archive command below as you would at the command line.",
       "Give the program's full path.  The archive name and the names of the",
       "files will be added to the end of the command.  For example, if you would",
@@ -35,7 +35,7 @@ const utilityinfo screens[USRUTILITIES] = {
      0,
      "1"},
     {{"ZOLT is able to deArchive files if you tell it what utility to use.\n", nullptr},
-     "Do you want to use a deArchive utility within ZOLT [%c]? ",
+     "Do you want to use a deArchive utility within ZOLT",
      {"Enter the deArchive command below as you would at the command line.",
       "Give the program's full path.  The archive name will be added to the",
       "end of the command.  For example, if you would normally type",
@@ -46,7 +46,7 @@ const utilityinfo screens[USRUTILITIES] = {
      "0"},
     {{"ZOLT is able to list the files contained within an archive if you",
       "tell it what utility to use."},
-     "Do you want to use an archive viewer within ZOLT [%c]? ",
+     "Do you want to use an archive viewer within ZOLT",
      {"Enter the archive View command below as you would at the command line.",
       "Give the program's full path.  The archive name will be added to the",
       "end of the command.  For example, if you would normally type",
@@ -56,7 +56,7 @@ const utilityinfo screens[USRUTILITIES] = {
      1,
      "0"},
     {{"You are able to edit files from within ZOLT if you specify what editor", nullptr},
-     "to use.  Do you want to use an editor within ZOLT [%c]? ",
+     "to use.  Do you want to use an editor within ZOLT",
      {"Enter the Editor command below as you would at the command line.  Use",
       "the program's full path.  The file name will be added to the end of",
       "the command.  For example, if you would normally type",
@@ -66,7 +66,7 @@ const utilityinfo screens[USRUTILITIES] = {
      0,
      "0"},
     {{"You can view the contents of files from within ZOLT if you specify", "what utility to use."},
-     "Do you want to use a file viewer within ZOLT [%c]? ",
+     "Do you want to use a file viewer within ZOLT",
      {"Enter the File View command below as you would at the command line.",
       "Give the program's full path.  The file name will be added to the",
       "end of the command.  For example, if you would normally type",
@@ -77,7 +77,7 @@ const utilityinfo screens[USRUTILITIES] = {
      "0"},
     {{"ZOLT has an internal file finding routine.  You may, however, use the",
       "file finder of your choice by specifying it below.  Do you wish to"},
-     "to use an EXTERNAL file finding utility with ZOLT [%c]? ",
+     "to use an EXTERNAL file finding utility with ZOLT",
      {"Enter the File Finder command below as you would at the command line.",
       "Give the program's full path.  The file name will be added to the",
       "end of the command.  For example, if you would normally type",
@@ -87,7 +87,7 @@ const utilityinfo screens[USRUTILITIES] = {
      0,
      "0"},
     {{"You can print files from within ZOLT if you specify what", "utility to use.\n"},
-     "Do you want to print files from within ZOLT [%c]? ",
+     "Do you want to print files from within ZOLT",
      {"Enter the Print command below as you would at the command line.",
       "Give the program's full path.  The file name will be added to the",
       "end of the command.  For example, if you would normally type",
@@ -123,7 +123,7 @@ void utilityscreen(int r) {
   newscreen();
   for (const char *line : s.opening)
     if (line) say(line);
-  sayf(s.question, oldfile && !rec.cmd[0] ? 'N' : 'Y');
+  sayf("%s [%c]? ", s.question, oldfile && !rec.cmd[0] ? 'N' : 'Y');
   if (askyesno(oldfile && !rec.cmd[0] ? 'N' : 'Y') == 'N') {
     rec = usraction{0, 0, "0", "", ""};
     return;

@@ -119,6 +119,20 @@ bool dirempty(const char *target) {
   return true;
 }
 
+// The message that says why a zap stops before deleting anything: what
+// (a name, or "it") is in the way.
+void zapwhy(char *line, size_t size, int why, const char *what) {
+  const char *tail = ": nothing was deleted";
+  switch (why) {
+  case ZAPHIDDEN: snprintf(line, size, "It holds %s, which is not listed%s", what, tail); break;
+  case ZAPDEEP: snprintf(line, size, "%s lies deeper than the tree goes%s", what, tail); break;
+  case ZAPMOUNT: snprintf(line, size, "%s is another file system%s", what, tail); break;
+  case ZAPUNREADABLE: snprintf(line, size, "I may not read %s%s", what, tail); break;
+  case ZAPLOCKED: snprintf(line, size, "I may not change %s%s", what, tail); break;
+  default: snprintf(line, size, "It is a link or where a file system is mounted%s", tail); break;
+  }
+}
+
 // What stops a zap of target before anything is deleted: the disk, looked
 // through whole (doszapcheck), or a subdirectory the tree does not show
 // (the zap works from its nodes). Returns 0, or 1 after saying what stops
@@ -131,14 +145,7 @@ int zapblocked(const char *target) {
   if (i != NOCURNODE && doszapcheck(target, depth, &why, name, sizeof name) != 0) {
     for (char *p = name; *p; p++)
       if (*p == '/') *p = '\\';
-    const char *form = why == ZAPHIDDEN       ? "It holds %s, which is not listed"
-                       : why == ZAPDEEP       ? "%s lies deeper than the tree goes"
-                       : why == ZAPMOUNT      ? "%s is another file system"
-                       : why == ZAPUNREADABLE ? "I may not read %s"
-                       : why == ZAPLOCKED     ? "I may not change %s"
-                                              : "It is a link or where a file system is mounted";
-    int n = snprintf(line, sizeof line, form, name[0] ? name : "it");
-    snprintf(line + n, sizeof line - (size_t)n, ": nothing was deleted");
+    zapwhy(line, sizeof line, why, name[0] ? name : "it");
   } else if (!zaptreewhole(i)) {
     snprintf(line, sizeof line,
              "The tree does not show all of it (U reads it again): nothing "

@@ -370,7 +370,8 @@ std::string floodsnapdiff(const floodsnapshot &before, const floodsnapshot &afte
   std::vector<char *> envp;
   for (std::string &e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  char *argv[] = {(char *)zolt, nullptr};
+  std::string arg0 = zolt;  // exec's arguments are writable strings
+  char *argv[] = {arg0.data(), nullptr};
   execve(zolt, argv, envp.data());
   _exit(127);
 }

@@ -97,7 +97,9 @@ std::map<std::string, std::string> snapshot(const std::string &dir) {
       what += "-> " + fs::read_symlink(e.path()).string();
     } else if (S_ISREG(st.st_mode)) {
       std::ifstream in(e.path(), std::ios::binary);
-      what += std::string(std::istreambuf_iterator<char>(in), {});
+      std::stringstream text;
+      text << in.rdbuf();
+      what += text.str();
     }
     all[rel] = what;
   }
