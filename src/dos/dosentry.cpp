@@ -170,7 +170,8 @@ int dosgetattr(const char *path, int *attr) {
   if (!n.exists) return DOSENOFILE;
   hostinfo st = n.st;  // asked on the way: the entry's own, and no link
   if (!n.statknown || n.islink)
-    if (int e = hoststat(n.dir->ref, n.host.c_str(), true, &st)) return doshosterror(e, DOSENOFILE);
+    if (int e = hoststat(n.dir->ref, n.host.c_str(), !n.outside, &st))
+      return doshosterror(e, DOSENOFILE);
   *attr = dosreadattr(n.dir->ref, n.host.c_str(), st, n.host[0] == '.', n.islink);
   return 0;
 }
@@ -179,7 +180,7 @@ int dossetattr(const char *path, int attr) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   if (!n.exists) return DOSENOFILE;
-  if (n.host.empty()) return DOSEACCESS;  // the root has no entry to hold them
+  if (n.host.empty() || n.outside) return DOSEACCESS;  // the root: no entry; a link out: its target
   return doswriteattr(n.dir->ref, n.host.c_str(),
                       attr & (DOSARDONLY | DOSAHIDDEN | DOSASYSTEM | DOSAARCHIVE));
 }
@@ -198,7 +199,7 @@ int dosident(const char *path, dosidrec *id) {
   dosname n;
   if (dosresolve(path, &n) != 0 || !n.exists) return DOSENOFILE;
   hostident hi;
-  if (hostidentify(n.dir->ref, n.host.c_str(), true, &hi) != 0) return DOSENOFILE;
+  if (hostidentify(n.dir->ref, n.host.c_str(), !n.outside, &hi) != 0) return DOSENOFILE;
   id->dev = hi.dev;
   id->ino = hi.ino;
   id->mount = hi.mount;
@@ -211,7 +212,7 @@ int dosnameid(const char *path, dosfileid *id) {
   dosname n;
   if (dosresolve(path, &n) != 0 || !n.exists) return DOSENOFILE;
   hostinfo st;
-  if (hoststat(n.dir->ref, n.host.c_str(), true, &st) != 0) return DOSENOFILE;
+  if (hoststat(n.dir->ref, n.host.c_str(), !n.outside, &st) != 0) return DOSENOFILE;
   *id = dosfileidof(st.dev, st.ino, st.btime);
   return 0;
 }

@@ -149,7 +149,7 @@ void fillnames(const dosentry &e) {
 // meanwhile or the mask does not admit it.
 bool fillfull(searchstate *s, dosdirrec *dir, const dosentry &e) {
   hostinfo st;
-  if (hoststat(dir->ref, e.host, true, &st) != 0) return false;  // gone meanwhile
+  if (hoststat(dir->ref, e.host, !e.outside, &st) != 0) return false;  // gone meanwhile
   int attr = dosreadattr(dir->ref, e.host, st, e.dotfile, e.link);
   if (!maskadmits(attr, s->mask, kindof(s))) return false;
   fillrecord(attr, st, e.dos);

@@ -41,6 +41,7 @@ struct doshandle {
   uint64_t ino = 0;
   int access = 2;               // 0 read, 1 write, 2 both
   bool timeset = false;         // 5701h gave a date to apply at close
+  bool outside = false;         // opened through a link out of the drive: its date stays
   unsigned date = 0, time = 0;  // that packed date and time
   time_t when = 0;              // ... as the host's time
   // The host sees large reads and writes: io holds bytes read ahead (iopos
@@ -93,8 +94,12 @@ int dosopen(const char *path, int mode, int *handle) {
   if (h < 0) return DOSENOHANDLES;
   int fd;
   hostinfo st;
-  if (int e = hostopenfile(n.dir->ref, n.host.c_str(), access, &fd, &st))
-    return doshosterror(e, DOSENOFILE);
+  // A link that leads out of the drive is read through, as the user chose
+  // it; nothing is written there.
+  if (n.outside && access != 0) return DOSEACCESS;
+  int e = n.outside ? hostopenthrough(n.dir->ref, n.host.c_str(), &fd, &st)
+                    : hostopenfile(n.dir->ref, n.host.c_str(), access, &fd, &st);
+  if (e) return doshosterror(e, DOSENOFILE);
   if (access != 0 && dosisreadonly(st)) {
     hostclosefile(fd);
     return DOSEACCESS;
@@ -105,6 +110,7 @@ int dosopen(const char *path, int mode, int *handle) {
   handles[h].dev = st.dev;
   handles[h].ino = st.ino;
   handles[h].access = access;
+  handles[h].outside = n.outside;
   handles[h].dosbase = n.dosbase;
   handles[h].hostbase = n.host;
   *handle = h;
@@ -141,7 +147,7 @@ static int dosreplaceplace(const dosname &n, hostdirref *dir, std::string *name,
   *owned = -1;
   *dir = n.dir->ref;
   *name = n.host;
-  if (!n.islink) return 0;
+  if (!n.islink || n.outside) return 0;  // a link out of the drive is replaced itself
   if (int e = hostlinkend(n.dir->ref, n.host.c_str(), dir, name))
     return doshosterror(e, DOSEACCESS);
   *owned = dir->fd;
@@ -149,8 +155,9 @@ static int dosreplaceplace(const dosname &n, hostdirref *dir, std::string *name,
 }
 
 // Makes the file of 3Ch and 5Bh on a free handle: unnamed in its directory,
-// with the mode (and owner) of the file it replaces (old), or a new one's.
-static int dosmake(const dosname &n, const hostinfo *old, int attr, int *handle) {
+// with the mode (and owner) of the file it replaces (old), or a new one's;
+// replace: over what stands there (old, or a link out of the drive).
+static int dosmake(const dosname &n, const hostinfo *old, bool replace, int attr, int *handle) {
   int h = dosfreehandle();
   if (h < 0) return DOSENOHANDLES;
   hostdirref dir;
@@ -163,8 +170,7 @@ static int dosmake(const dosname &n, const hostinfo *old, int attr, int *handle)
     return DOSESHARING;
   }
   doshandle made;
-  int e =
-      hostnewfile(dir, name.c_str(), old != nullptr, old ? (int)old->mode : -1, old, &made.made);
+  int e = hostnewfile(dir, name.c_str(), replace, old ? (int)old->mode : -1, old, &made.made);
   hostclose(owned);
   if (e) return e == EEXIST ? DOSEACCESS : doshosterror(e, DOSENOPATH);
   hostinfo st;
@@ -197,13 +203,14 @@ int doscreate(const char *path, int attr, int *handle) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;
   doshostnamefor(&n, dosopenhostname(n.dosbase.c_str()));
-  if (!n.exists) return dosmake(n, nullptr, attr, handle);
+  if (!n.exists) return dosmake(n, nullptr, false, attr, handle);
+  if (n.outside) return dosmake(n, nullptr, true, attr, handle);  // the link itself goes
   hostinfo st;
   if (hoststat(n.dir->ref, n.host.c_str(), true, &st) != 0 || st.type != HOSTFILE ||
       dosisreadonly(st))
     return DOSEACCESS;
   if (dosfileisopen(st.dev, st.ino)) return DOSESHARING;
-  return dosmake(n, &st, attr, handle);
+  return dosmake(n, &st, true, attr, handle);
 }
 
 int doscreatenew(const char *path, int attr, int *handle) {
@@ -212,7 +219,7 @@ int doscreatenew(const char *path, int attr, int *handle) {
   if (n.exists) return DOSEEXISTS;
   hostinfo st;
   if (hoststat(n.dir->ref, n.host.c_str(), false, &st) == 0) return DOSEEXISTS;
-  return dosmake(n, nullptr, attr, handle);
+  return dosmake(n, nullptr, false, attr, handle);
 }
 
 // Passes bytes kept to write on to the host. False when they could not
@@ -502,6 +509,7 @@ int dosgetftime(int handle, unsigned *time, unsigned *date) {
 int dossetftime(int handle, unsigned time, unsigned date) {
   doshandle *h = doshandleof(handle);
   if (!h || h->kind != HFILE) return DOSEHANDLE;
+  if (h->outside) return DOSEACCESS;  // a file out of the drive keeps its date
   time_t when = dosunpacktime(date, time);
   if (when == -1) return DOSEFUNCTION;
   h->when = when;

@@ -24,6 +24,18 @@ int doshostname(const char *path, char *out, int size) {
   return 0;
 }
 
+int doslinkout(const char *path, char *out, int size, bool *todir) {
+  dosname n;
+  std::string target;
+  if (dosresolve(path, &n) != 0 || !n.exists || !n.outside ||
+      hostreadlink(n.dir->ref, n.host.c_str(), &target) != 0)
+    return DOSENOFILE;
+  hostinfo st;
+  *todir = hoststatthrough(n.dir->ref, n.host.c_str(), &st) == 0 && st.type == HOSTDIR;
+  hosttext(target, out, size);
+  return 0;
+}
+
 int doshostdir(const char *path, char *out, int size) {
   dosname n;
   if (int err = dosresolve(path, &n)) return err;

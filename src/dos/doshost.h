@@ -11,6 +11,12 @@
 // "my long name.txt" for MY-LON~1.TXT. DOSENOFILE when nothing is there.
 int doshostname(const char *path, char *out, int size);
 
+// Where the symbolic link a DOS path names leads when it leads out of the
+// drive or nowhere ("/etc", "../../elsewhere"), and whether that is a
+// directory: such a link is listed as itself and never followed to change
+// anything. DOSENOFILE for anything else.
+int doslinkout(const char *path, char *out, int size, bool *todir);
+
 // The host path of the directory a DOS path names ("\\DOCS", "C:\\"):
 // "/home/me/docs". DOSENOPATH when it names no directory.
 int doshostdir(const char *path, char *out, int size);

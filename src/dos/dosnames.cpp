@@ -381,10 +381,6 @@ void dosaliasstem(const std::string &host, std::string *base, std::string *ext) 
   ext->assign(e, extlen);
 }
 
-bool dosnameshidden(const dosdirtable *table, const std::string &host) {
-  return std::find(table->outside.begin(), table->outside.end(), host) != table->outside.end();
-}
-
 // A name that is exactly some entry's DOS name is that entry: it is what
 // was listed, and no alias equals another entry's host name. Then a host
 // name as given, then the DOS name and the host name without regard to

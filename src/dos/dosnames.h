@@ -30,19 +30,19 @@ struct dosentry {
   char dos[13];      // DOS name, "NAME.EXT"
   uint64_t ino;      // inode number as the listing told it; 0 unknown
   bool dotfile : 1;  // the host name starts with '.'
-  bool link : 1;     // a symbolic link (one that stays within the drive)
-  bool isdir : 1;    // a directory (a link: its target), as the table was read
+  bool link : 1;     // a symbolic link
+  bool outside : 1;  // ... that leads out of the drive or nowhere: the link itself is listed
+  bool isdir : 1;    // a directory (a link within the drive: its target), as the table was read
   bool regular : 1;  // a regular file (not a link), as the table was read
   bool shown : 1;    // a search has returned it: its DOS name stays with the file
   bool pending : 1;  // no entry yet: a name kept for a file about to be made (dosnamesreserve)
 };
 
 struct dosdirtable {
-  std::vector<char> arena;           // the host names, each ended by a NUL
-  std::deque<std::string> added;     // host names of entries added in place since
-  std::vector<dosentry> entries;     // sorted by DOS name
-  std::vector<std::string> outside;  // links left out (they lead out of the drive or nowhere)
-  bool plainaliased = false;         // a plain host name has an alias (one it was shown under)
+  std::vector<char> arena;        // the host names, each ended by a NUL
+  std::deque<std::string> added;  // host names of entries added in place since
+  std::vector<dosentry> entries;  // sorted by DOS name
+  bool plainaliased = false;      // a plain host name has an alias (one it was shown under)
 };
 
 // Gives the entries of a table (their host names in the arena, kinds and
@@ -56,10 +56,6 @@ const dosentry *doslookup(const dosdirtable *table, const char *name);
 
 // Finds an entry by its exact host name.
 const dosentry *doslookuphost(const dosdirtable *table, const std::string &host);
-
-// True when a host name stands in the directory but the table leaves it
-// out (a link that leads out of the drive or nowhere).
-bool dosnameshidden(const dosdirtable *table, const std::string &host);
 
 // True when name is a valid DOS name for a new entry: base 1-8 and
 // extension 0-3 characters from A-Z 0-9 _ - (any case), not starting with

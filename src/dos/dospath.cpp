@@ -138,7 +138,8 @@ struct dosstep {
   std::string host, dosbase;
   bool isdir = false, statknown = false;
   bool regular = false;  // a regular file by the name table
-  bool link = false;     // the entry is a symbolic link (within the drive)
+  bool link = false;     // the entry is a symbolic link
+  bool outside = false;  // ... that leads out of the drive or nowhere
   bool pending = false;  // no entry: a name kept for a file about to be made
   uint64_t ino = 0;
   hostinfo st;
@@ -230,6 +231,8 @@ static int stepinto(dosdirrec *dir, const std::string &part, dosstep *step,
   if (e->pending) return DOSENOFILE;
   if (!e->link) return 0;
   step->link = true;
+  step->outside = e->outside;
+  if (e->outside) return 0;  // the link itself, never followed
   // A link checked when the table was read may have been replaced since:
   // where it leads now, and only beneath the root.
   hostinfo st;
@@ -259,8 +262,7 @@ static int newentry(dosdirrec *dir, const std::string &given, const dosdirtable 
   out->hostpath = hostjoin(dir->hostpath, out->host);
   out->dir = dir;
   hostinfo st;
-  if (table ? dosnameshidden(table, out->host) : hostentry(dir, out->host, &st) == 1)
-    return DOSEACCESS;
+  if (!table && hostentry(dir, out->host, &st) == 1) return DOSEACCESS;
   out->exists = false;
   out->isdir = false;
   out->statknown = false;
@@ -325,7 +327,7 @@ static int resolveroot(int drive, dosname *out) {
   out->dir = out->self = root;
   out->host.clear();
   out->exists = out->isdir = true;
-  out->statknown = out->linked = out->islink = out->aliasform = out->regular = false;
+  out->statknown = out->linked = out->islink = out->outside = out->aliasform = out->regular = false;
   out->ino = 0;
   return 0;
 }
@@ -362,8 +364,9 @@ int dosresolve(const char *path, dosname *out) {
     out->dospath += "\\" + step.dosbase;
     out->isdir = step.isdir;
     out->statknown = step.statknown;
-    out->linked |= step.link;
+    out->linked |= step.link && !step.outside;
     out->islink = step.link;
+    out->outside = step.outside;
     out->regular = step.regular;
     out->ino = step.ino;
     out->self = nullptr;

@@ -57,7 +57,8 @@ struct dosname {
   bool exists;           // the last component exists on the host
   bool isdir;            // ... and is a directory
   bool linked;           // a symbolic link (within the drive) was followed on the way
-  bool islink;           // the last component is such a link
+  bool islink;           // the last component is a symbolic link
+  bool outside;          // ... that leads out of the drive or nowhere: never followed
   bool aliasform;        // a new name of an alias's form: see dosresolve
   bool regular;          // a regular file by the name table (no stat taken)
   bool statknown;        // st holds the host's word on the entry itself (asked on the way)

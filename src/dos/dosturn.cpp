@@ -120,8 +120,9 @@ int driveof(const std::string &hostpath) {
 }
 
 // Reads a directory's listing into a new table: names and kinds from the
-// listing alone, a link asked where it leads (left out when out of the
-// drive or nowhere), an entry of unknown kind asked what it is.
+// listing alone, a link asked where it leads (one that leads out of the
+// drive or nowhere is listed as the link itself), an entry of unknown kind
+// asked what it is.
 int readtable(dosdirrec *d, dosdirtable *t) {
   uint64_t size = 0;
   hostinfo st;
@@ -149,11 +150,8 @@ int readtable(dosdirrec *d, dosdirtable *t) {
     entry.isdir = type == HOSTDIR;
     entry.regular = type == HOSTFILE;
     if (entry.link) {
-      if (hoststat(d->ref, l.name, true, &info) != 0) {
-        t->outside.push_back(l.name);
-        return;
-      }
-      entry.isdir = info.type == HOSTDIR;
+      entry.outside = hoststat(d->ref, l.name, true, &info) != 0;
+      entry.isdir = !entry.outside && info.type == HOSTDIR;
     }
     t->arena.insert(t->arena.end(), l.name, l.name + strlen(l.name) + 1);
     t->entries.push_back(entry);

@@ -53,6 +53,9 @@ static int dosattrload(const hostdirref &dir, const char *name, bool link, unsig
 
 int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, bool dotfile,
                 bool link) {
+  // A link met as itself (one out of the drive) carries no attributes of
+  // its own: what the host keeps is its target's.
+  if (st.type == HOSTLINK) return DOSAARCHIVE | (dotfile ? DOSAHIDDEN : 0);
   bool isdir = st.type == HOSTDIR;
   int attr = isdir ? DOSADIR : 0;
   unsigned bits = 0;

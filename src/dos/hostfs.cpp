@@ -485,6 +485,24 @@ int hostopenfile(const hostdirref &dir, const char *name, int access, int *fd, h
   return 0;
 }
 
+int hostopenthrough(const hostdirref &dir, const char *name, int *fd, hostinfo *info) {
+  int f = openat(dir.fd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (f < 0) return err();
+  struct stat st;
+  if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(f);
+    return EACCES;
+  }
+  fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
+  if (info) fill(st, info);
+  *fd = f;
+  return 0;
+}
+
+int hoststatthrough(const hostdirref &dir, const char *name, hostinfo *out) {
+  return statxat(dir.fd, name, 0, out);
+}
+
 int hostremove(const hostdirref &dir, const char *name) {
   return unlinkat(dir.fd, name, 0) == 0 ? 0 : err();
 }

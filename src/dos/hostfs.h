@@ -99,6 +99,13 @@ bool hostcanenter(const hostdirref &dir, const char *name);
 // Whether the host lets this process make and remove entries in dir.
 bool hostcanchange(const hostdirref &dir);
 
+// Opens for reading the regular file dir's link name leads to, wherever
+// that is (a link out of the drive read through); *info: the file's stat.
+int hostopenthrough(const hostdirref &dir, const char *name, int *fd, hostinfo *info);
+
+// What the host tells of what dir's link name leads to, wherever that is.
+int hoststatthrough(const hostdirref &dir, const char *name, hostinfo *out);
+
 // Opens dir's regular file name (following a link beneath the root) for
 // reading (access 0), writing (1) or both (2); *info: the file's stat.
 // EISDIR/EACCES for anything but a regular file; a FIFO never blocks.

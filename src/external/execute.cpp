@@ -16,6 +16,7 @@
 #include "core/pane.h"
 #include "core/state.h"
 #include "dos/dosexec.h"
+#include "dos/doshost.h"
 #include "dos/dosfile.h"
 #include "files/filelist.h"
 #include "files/sort.h"
@@ -168,11 +169,24 @@ int expandcmd(const fileinfo *f, int record, char *out) {
   return 0;
 }
 
+// A link to a directory out of the drive is not entered: says where it
+// leads. True when name is one.
+static bool linkoutdir(const char *name) {
+  char target[DOSPATHMAX], line[80];
+  bool todir = false;
+  if (doslinkout(name, target, sizeof target, &todir) != 0 || !todir) return false;
+  snprintf(line, sizeof line, "%s leads out of the drive, to", name);
+  size_t len = strlen(target);
+  msgbox(2, line, len > 60 ? target + len - 60 : target);
+  return true;
+}
+
 int execentry(int index) {
   if (index < 0 || index >= filelist.count) return 1;
   if (filelist.entry[index]->name[0] != '.' && entrygone(index)) return 1;
   const fileinfo *f = filelist.entry[index];
   if (f->attr & 0x10) return enterentry(index);
+  if (linkoutdir(f->name)) return 1;
   int record = findaction(f);
   if (record < 0) return 1;
   char line[EXPANDMAX + 1], name[13];

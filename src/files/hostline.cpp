@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 constexpr int HOSTTEXT = 256;                // room for a host text as DOS gives it
 constexpr int DIRCOL = 1, DIRWIDTH = 33;     // columns under the tree pane
@@ -72,6 +73,13 @@ void showhostname(int fresh) {
     if (strchr(name, '~') &&
         (doshostname(name, hostname, sizeof hostname) != 0 || samebutcase(hostname, name)))
       hostname[0] = 0;
+    // A link out of the drive shows where it leads.
+    char target[HOSTTEXT];
+    bool todir;
+    if (name[0] && doslinkout(name, target, sizeof target, &todir) == 0) {
+      std::string shown = hostname[0] ? std::string(hostname) + " -> " : "-> ";
+      snprintf(hostname, sizeof hostname, "%s", (shown + target).c_str());
+    }
   }
   hostfield(NAMECOL, NAMEWIDTH, hostname, 0, settings.normal | 0x08);
 }

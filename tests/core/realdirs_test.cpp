@@ -44,10 +44,10 @@ std::string header(const std::string &text) {
 
 }  // namespace
 
-// Links that lead out of the drive do not exist for the program: the
-// start-up scan passes them, and neither the list nor the figures show
-// their targets.
-TEST(realdirs, linksleadingoutareinvisible) {
+// Links that lead out of the drive are listed as themselves: their own
+// size, no way out for the tree or a path, where they lead on the bottom
+// line, and Enter on one to a directory says so instead of entering.
+TEST(realdirs, linksleadingoutarelistedasthemselves) {
   hostdir outside;
   outside.file("big.dat", std::string(5000, 'x'));
   outside.dir("sub");
@@ -56,7 +56,8 @@ TEST(realdirs, linksleadingoutareinvisible) {
   z.c.dir("a/b/c");
   z.c.file("a/b/c/mine.txt", "12345");
   ASSERT_EQ(symlink(outside.path.c_str(), (z.c.path + "/a/b/c/outdir").c_str()), 0);
-  ASSERT_EQ(symlink((outside.path + "/big.dat").c_str(), (z.c.path + "/bigfile").c_str()), 0);
+  std::string big = outside.path + "/big.dat";
+  ASSERT_EQ(symlink(big.c_str(), (z.c.path + "/bigfile").c_str()), 0);
   ASSERT_EQ(symlink("a/b", (z.c.path + "/inlink").c_str()), 0);  // within: listed, entered
   z.start();
   ASSERT_TRUE(scriptrunning()) << scriptconsole() << screendump();
@@ -65,11 +66,19 @@ TEST(realdirs, linksleadingoutareinvisible) {
   EXPECT_FALSE(shows(tree, "OUTDIR")) << tree;
   EXPECT_FALSE(shows(tree, "INLINK")) << tree;  // the tree holds real directories only
   EXPECT_TRUE(shows(filetext(), "INLINK        <dir>")) << filetext();
-  EXPECT_FALSE(shows(filetext(), "BIGFILE")) << filetext();
-  EXPECT_EQ(screentext(2, 70, 8), "      21");  // zolt.cnf only
+  EXPECT_TRUE(shows(filetext(), "BIGFILE")) << filetext();
+  char figure[9];
+  snprintf(figure, sizeof figure, "%8zu", 21 + big.size());  // zolt.cnf and the link's own size
+  EXPECT_EQ(screentext(2, 70, 8), figure) << screendump();
+  cursorto("BIGFILE");
+  EXPECT_TRUE(shows(screentext(24, 35, 30), "-> ")) << screendump();
   typeinto('n', "\\a\\b\\c");
   EXPECT_TRUE(shows(filetext(), "MINE")) << screendump();
-  EXPECT_FALSE(shows(filetext(), "OUTDIR")) << screendump();
+  cursorto("OUTDIR");
+  scriptkey(KEYENTER);
+  EXPECT_TRUE(shows(screendump(), "OUTDIR leads out of the drive, to")) << screendump();
+  scriptkey(KEYENTER);
+  EXPECT_EQ(header("[ C:\\A\\B\\C\\*.* ]"), "[ C:\\A\\B\\C\\*.* ]") << screendump();
   typeinto('n', "outdir\\*.*");  // cannot be entered by name either
   EXPECT_TRUE(shows(screendump(), "I was unable to change")) << screendump();
   scriptkey(KEYENTER);

@@ -24,7 +24,7 @@ namespace {
 // a directory outside both:
 //   C: A.TXT, B.TXT, RO.TXT (read-only), HID.TXT (hidden, system,
 //      read-only), LONG NAME.TXT, SUB\IN.TXT, EMPTY\, TOB -> B.TXT,
-//      TOSUB -> SUB, and two links the listings hide: out -> a file
+//      TOSUB -> SUB, and two links listed as themselves: out -> a file
 //      outside the drive, nowhere -> nothing
 //   D: the directory X
 class dosentrytest : public ::testing::Test {
@@ -85,8 +85,8 @@ protected:
 };
 
 // A file goes whatever its attributes, a link as a link (what it leads to
-// stays); a directory, the root and nothing there are refused. A link the
-// listings hide is no entry DOS can name: it stays, and so does its target.
+// stays, out of the drive too); a directory, the root and nothing there
+// are refused.
 TEST_F(dosentrytest, zapfile) {
   const struct {
     const char *path;
@@ -102,8 +102,8 @@ TEST_F(dosentrytest, zapfile) {
       {"C:\\", DOSEACCESS, nullptr},
       {"C:\\NONE.TXT", DOSENOFILE, nullptr},
       {"C:\\NODIR\\NONE.TXT", DOSENOPATH, nullptr},
-      {"C:\\OUT", DOSEACCESS, nullptr},
-      {"C:\\NOWHERE", DOSEACCESS, nullptr},
+      {"C:\\OUT", 0, "C/out"},
+      {"C:\\NOWHERE", 0, "C/nowhere"},
   };
   for (auto &r : rows) {
     auto want = disk();
@@ -236,7 +236,7 @@ TEST_F(dosentrytest, ident) {
       {"C:\\BIND", 0, "bind", true, false, true, &bind},  // the same device
       {"C:\\NONE.TXT", DOSENOFILE, nullptr, false, false, false, nullptr},
       {"C:\\NODIR\\NONE.TXT", DOSENOFILE, nullptr, false, false, false, nullptr},
-      {"C:\\OUT", DOSENOFILE, nullptr, false, false, false, nullptr},
+      {"C:\\OUT", 0, nullptr, false, false, false, nullptr},  // the link itself: below
   };
   std::string leftout;  // the rows whose mount could not be made
   for (auto &r : rows) {
@@ -256,6 +256,12 @@ TEST_F(dosentrytest, ident) {
     EXPECT_EQ(id.linked, r.linked) << r.path;
     EXPECT_EQ(id.mount != root.mount, r.othermount) << r.path;
   }
+  dosidrec out{};
+  struct stat own;
+  ASSERT_EQ(dosident("C:\\OUT", &out), 0);
+  ASSERT_EQ(lstat((c / "out").c_str(), &own), 0);
+  EXPECT_EQ(out.ino, own.st_ino);  // never what it leads to out of the drive
+  EXPECT_FALSE(out.linked);
   if (!leftout.empty()) GTEST_SKIP() << "cannot mount a file system here: left out:" << leftout;
 }
 
@@ -323,10 +329,14 @@ TEST_F(dosentrytest, nameid) {
     EXPECT_NE(after, 0u) << r.what;
     EXPECT_EQ(after == before, r.same) << r.what;
   }
-  for (const char *none : {"NONE.TXT", "NODIR\\NONE.TXT", "OUT", "NOWHERE", "C.TXT"}) {
+  for (const char *none : {"NONE.TXT", "NODIR\\NONE.TXT", "C.TXT"}) {
     dosfileid id = 7;
     EXPECT_EQ(dosnameid(none, &id), DOSENOFILE) << none;
   }
+  dosfileid out = 0, nowhere = 0;  // links out of the drive: each its own
+  EXPECT_EQ(dosnameid("OUT", &out), 0);
+  EXPECT_EQ(dosnameid("NOWHERE", &nowhere), 0);
+  EXPECT_NE(out, nowhere);
 }
 
 // The name a file goes on under in another directory: the entry of its

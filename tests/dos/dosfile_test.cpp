@@ -359,20 +359,23 @@ TEST_F(dosfiletest, moveacrossdrives) {
 
 // A new name of an alias's form: made under the DOS name it was given,
 // with the host name that alias stands for where the file comes from (the
-// file open by it, the file renamed) when that name is free there, else the
-// name itself in lower case.
+// file open by it, the file renamed) when that name is free there. Where a
+// link that leads nowhere has it, the link itself is replaced: nothing is
+// made where it leads.
 TEST_F(dosfiletest, newnamesofanaliasform) {
   c.file("long name.txt", "long");
-  ASSERT_EQ(symlink("/nowhere", (c / "sub/long name.txt").c_str()), 0);  // taken, not listed
+  ASSERT_EQ(symlink("/nowhere", (c / "sub/long name.txt").c_str()), 0);
   int in = -1, out = -1;
   ASSERT_EQ(dosopen("C:\\LONGNA~1.TXT", 0, &in), 0);
   ASSERT_EQ(doscreate("C:\\EMPTY\\LONGNA~1.TXT", 0, &out), 0);  // a copy
   EXPECT_EQ(dosclose(out), 0);
-  ASSERT_EQ(doscreate("C:\\SUB\\LONGNA~1.TXT", 0, &out), 0);  // its long name is taken there
+  ASSERT_EQ(doscreate("C:\\SUB\\LONGNA~1.TXT", 0, &out), 0);  // the link there
   EXPECT_EQ(dosclose(out), 0);
   EXPECT_EQ(dosclose(in), 0);
   EXPECT_TRUE(c.exists("empty/long name.txt"));
-  EXPECT_TRUE(c.exists("sub/longna~1.txt"));
+  EXPECT_FALSE(std::filesystem::is_symlink(c / "sub/long name.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(c / "sub/long name.txt"));
+  EXPECT_FALSE(std::filesystem::exists("/nowhere"));
   ASSERT_EQ(doscreate("C:\\NEW~7.TXT", 0, &out), 0);  // nothing it stands for
   EXPECT_EQ(dosclose(out), 0);
   EXPECT_TRUE(c.exists("new~7.txt"));

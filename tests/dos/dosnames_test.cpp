@@ -227,13 +227,20 @@ TEST(dospath, symlinksleavingarootarenotfollowed) {
   ASSERT_EQ(symlink((h.path + "/gone").c_str(), (h.path + "/dangling").c_str()), 0);
   pcreset(drivec(h));
   dosname n;
-  // Links that lead out are not there at all; nothing can be made in their place.
+  // Links that lead out, or nowhere, are there as themselves: never a way
+  // out of the drive.
   EXPECT_EQ(dosresolve("OUT\\SECRET.TXT", &n), DOSENOPATH);
-  EXPECT_EQ(dosresolve("SEC", &n), DOSEACCESS);
-  EXPECT_EQ(dosresolve("OUT", &n), DOSEACCESS);
+  for (const char *link : {"SEC", "OUT", "DANGLING"}) {
+    ASSERT_EQ(dosresolve(link, &n), 0) << link;
+    EXPECT_TRUE(n.exists && n.islink && n.outside && !n.isdir) << link;
+  }
   EXPECT_EQ(dosresolve("INNER", &n), 0);  // a link within the drive is followed
-  EXPECT_TRUE(n.isdir);
-  EXPECT_EQ(names(h.path), (std::map<std::string, std::string>{{"in", "IN"}, {"inner", "INNER"}}));
+  EXPECT_TRUE(n.isdir && !n.outside);
+  EXPECT_EQ(names(h.path), (std::map<std::string, std::string>{{"dangling", "DANGLING"},
+                                                               {"in", "IN"},
+                                                               {"inner", "INNER"},
+                                                               {"out", "OUT"},
+                                                               {"sec", "SEC"}}));
 }
 
 TEST(dospath, drivesandhostpaths) {
