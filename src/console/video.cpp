@@ -36,9 +36,10 @@ static void retracewait() {
   }
 }
 
-// Moves n cells between screen memory (at cell offset at) and memory.
-static void movecells(unsigned seg, int at, uint8_t *mem, int n, bool toscreen, bool wait) {
-  if (at < 0 || n <= 0 || at + n > SCREENROWS * SCREENCOLS) return;
+// Moves n cells between screen memory (at cell offset at) and memory;
+// false, moving nothing, for cells off the screen.
+static bool movecells(unsigned seg, int at, uint8_t *mem, int n, bool toscreen, bool wait) {
+  if (at < 0 || n <= 0 || at + n > SCREENROWS * SCREENCOLS) return false;
   uint8_t *screen = screenseg(seg) + at * 2;
   if (!wait) {
     if (toscreen)
@@ -56,6 +57,7 @@ static void movecells(unsigned seg, int at, uint8_t *mem, int n, bool toscreen, 
     }
   }
   if (toscreen) screentouched();
+  return true;
 }
 
 static bool flickerwait(unsigned seg) { return seg == SEGCOLOUR && conlook.flicker; }
@@ -106,7 +108,7 @@ char *readscreentext(char *buf, int row, int col, int len) {
   uint8_t cells[SCREENROWS * SCREENCOLS * 2];
   int at = row * SCREENCOLS + col;
   if (len > SCREENROWS * SCREENCOLS - at) len = SCREENROWS * SCREENCOLS - at;
-  movecells(seg, at, cells, len, false, seg == SEGCOLOUR);
+  if (!movecells(seg, at, cells, len, false, seg == SEGCOLOUR)) len = 0;
   for (int i = 0; i < len; i++) buf[i] = (char)cells[i * 2];
   buf[len > 0 ? len : 0] = 0;
   return buf;

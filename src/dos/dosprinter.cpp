@@ -150,9 +150,7 @@ static pid_t prnstart(const char *command, int *fd) {
   if (pid == 0) {
     dosexecdefaultsignals();
     int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    dup2(fds[0], 0);
-    dup2(null, 1);
-    dup2(null, 2);
+    if (dup2(fds[0], 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
     execve("/bin/sh", argv.data(), environ);
     _exit(127);
   }

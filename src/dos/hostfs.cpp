@@ -410,7 +410,7 @@ int hostlist(const hostdirref &dir, const std::function<void(const hostlistentry
 int hoststat(const hostdirref &dir, const char *name, bool follow, hostinfo *out) {
   if (int e = statxat(dir.fd, name, AT_SYMLINK_NOFOLLOW, out)) return e;
   if (out->type != HOSTLINK || !follow) return 0;
-  int fd;
+  int fd = -1;
   if (int e = pin(dir, name, true, &fd)) return e;
   int r = statxat(fd, "", 0, out);
   close(fd);
@@ -450,7 +450,7 @@ int hostidentify(const hostdirref &dir, const char *name, bool follow, hostident
 }
 
 bool hostcanenter(const hostdirref &dir, const char *name) {
-  int fd;
+  int fd = -1;
   if (pin(dir, name, true, &fd) != 0) return false;
   bool ok = faccessat(fd, "", R_OK | X_OK, AT_EMPTY_PATH) == 0 ||
             (errno == EINVAL && access(fdpath(fd).c_str(), R_OK | X_OK) == 0);
@@ -863,13 +863,13 @@ int hostnewfinish(hostnew *w) {
       d.fd = w->dir;
       e = hostrename(d, w->temp, d, w->name, w->replace);
     }
-    if (e) unlinkat(w->dir, w->temp, 0);
+    if (e) (void)unlinkat(w->dir, w->temp, 0);  // a failure leaves the name to the fatal list
     fatalforget(w->dir, w->temp);
   } else if (!w->replace) {  // unnamed and new: linked in under its name, never over another
     e = linkunnamed(w, w->name);
     int ce = hostclosefile(w->fd);
     if (!e && ce) {
-      unlinkat(w->dir, w->name, 0);
+      (void)unlinkat(w->dir, w->name, 0);
       e = ce;
     }
   } else {  // unnamed, replacing: linked in under a hidden name, renamed over the old file
@@ -884,7 +884,7 @@ int hostnewfinish(hostnew *w) {
     if (!e) {
       if (renameat(w->dir, temp, w->dir, w->name) != 0) {
         e = err();
-        unlinkat(w->dir, temp, 0);
+        (void)unlinkat(w->dir, temp, 0);
       }
       fatalforget(w->dir, temp);
     }
@@ -899,7 +899,7 @@ int hostnewfinish(hostnew *w) {
 void hostnewdrop(hostnew *w) {
   if (w->fd >= 0) close(w->fd);
   if (w->dir >= 0 && w->temp[0]) {
-    unlinkat(w->dir, w->temp, 0);
+    (void)unlinkat(w->dir, w->temp, 0);  // best effort: the write already failed
     fatalforget(w->dir, w->temp);
   }
   if (w->dir >= 0) close(w->dir);
@@ -908,7 +908,7 @@ void hostnewdrop(hostnew *w) {
 
 void hostnewfatal() {
   for (fatalslot &s : fatalslots)
-    if (s.dir >= 0) unlinkat(s.dir, s.name, 0);
+    if (s.dir >= 0) (void)unlinkat(s.dir, s.name, 0);  // nothing more can be done when dying
 }
 
 // The copy between open files.

@@ -82,10 +82,11 @@ pcconfig pcconfigfromenv() {
   cfg.showdotfiles = envflag("ZOLT_SHOWDOT", false);
   if (const char *v = getenv("ZOLT_DRIVES")) cfg.drives = v;
   if (const char *v = getenv("ZOLT_DOSVER")) {
-    int major = 0, minor = 0;
-    if (sscanf(v, "%d.%d", &major, &minor) >= 1 && major >= 1 && major < 100) {
-      cfg.dosmajor = major;
-      cfg.dosminor = minor;
+    char *end;
+    long major = strtol(v, &end, 10), minor = *end == '.' ? strtol(end + 1, &end, 10) : 0;
+    if (end != v && *end == 0 && major >= 1 && major < 100 && minor >= 0 && minor < 100) {
+      cfg.dosmajor = (int)major;
+      cfg.dosminor = (int)minor;
     }
   }
   return cfg;

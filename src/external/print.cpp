@@ -16,6 +16,7 @@
 #include "tree/dirtree.h"
 #include "core/pane.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -48,9 +49,9 @@ std::string printline(const fileinfo *f) {
   char line[ENTRYLINE + 1];
   fmtentry(f, line);
   if (f->attr & 0x10)
-    memcpy(line + 14, "<dir>", 5);
+    std::copy_n("<dir>", 5, line + 14);
   else if (f->attr & 0x08)
-    memcpy(line + 14, "<vol>", 5);
+    std::copy_n("<vol>", 5, line + 14);
   for (const auto &l : letters)
     if (f->attr & l.bit) line[l.col] = (char)toupper((unsigned char)line[l.col]);
   return std::string(line) + "\r\n";
