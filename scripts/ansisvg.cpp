@@ -33,8 +33,8 @@ struct cell {
 };
 
 struct pen {
-  int fg = -1, bg = -1;        // 0-255 palette index, -1 default
-  std::string fgrgb, bgrgb;    // a direct colour, when set
+  int fg = -1, bg = -1;      // 0-255 palette index, -1 default
+  std::string fgrgb, bgrgb;  // a direct colour, when set
   bool bold = false, reverse = false;
 };
 
@@ -57,17 +57,28 @@ std::string colour256(int n) {
 void sgr(const std::vector<int> &params, pen *p) {
   for (size_t i = 0; i < params.size(); i++) {
     int v = params[i];
-    if (v == 0) *p = pen{};
-    else if (v == 1) p->bold = true;
-    else if (v == 22) p->bold = false;
-    else if (v == 7) p->reverse = true;
-    else if (v == 27) p->reverse = false;
-    else if (v >= 30 && v <= 37) p->fg = v - 30, p->fgrgb.clear();
-    else if (v >= 90 && v <= 97) p->fg = v - 90 + 8, p->fgrgb.clear();
-    else if (v == 39) p->fg = -1, p->fgrgb.clear();
-    else if (v >= 40 && v <= 47) p->bg = v - 40, p->bgrgb.clear();
-    else if (v >= 100 && v <= 107) p->bg = v - 100 + 8, p->bgrgb.clear();
-    else if (v == 49) p->bg = -1, p->bgrgb.clear();
+    if (v == 0)
+      *p = pen{};
+    else if (v == 1)
+      p->bold = true;
+    else if (v == 22)
+      p->bold = false;
+    else if (v == 7)
+      p->reverse = true;
+    else if (v == 27)
+      p->reverse = false;
+    else if (v >= 30 && v <= 37)
+      p->fg = v - 30, p->fgrgb.clear();
+    else if (v >= 90 && v <= 97)
+      p->fg = v - 90 + 8, p->fgrgb.clear();
+    else if (v == 39)
+      p->fg = -1, p->fgrgb.clear();
+    else if (v >= 40 && v <= 47)
+      p->bg = v - 40, p->bgrgb.clear();
+    else if (v >= 100 && v <= 107)
+      p->bg = v - 100 + 8, p->bgrgb.clear();
+    else if (v == 49)
+      p->bg = -1, p->bgrgb.clear();
     else if ((v == 38 || v == 48) && i + 2 < params.size() && params[i + 1] == 5) {
       (v == 38 ? p->fg : p->bg) = params[i + 2];
       (v == 38 ? p->fgrgb : p->bgrgb).clear();
@@ -149,7 +160,8 @@ std::string escaped(const std::string &ch) {
 void writerow(const std::vector<cell> &line, int row) {
   int y = row * CELLH;
   for (size_t a = 0, b; a < line.size(); a = b) {
-    for (b = a; b < line.size() && line[b].bg == line[a].bg; b++) {}
+    for (b = a; b < line.size() && line[b].bg == line[a].bg; b++) {
+    }
     if (line[a].bg != palette[DEFAULTBG])
       printf("<rect x=\"%zu\" y=\"%d\" width=\"%zu\" height=\"%d\" fill=\"%s\"/>\n", a * CELLW, y,
              (b - a) * CELLW, CELLH, line[a].bg.c_str());
