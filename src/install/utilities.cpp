@@ -5,6 +5,7 @@
 #include "zinstall.h"
 
 #include "config/config.h"
+#include "config/defaults.h"
 
 #include <cstdio>
 #include <cstring>
@@ -117,6 +118,21 @@ void multiplescreen(const char *ending, usraction *rec) {
   if (key != ENTER) snprintf(rec->ext, sizeof rec->ext, "%c", key);
 }
 
+// Offers the command Enter keeps: the record's own, or where it has none
+// this host's default (which Enter then takes), with the variable it came
+// from when it is the host's.
+void offercommand(int r, usraction *rec) {
+  bool hosts = !oldfile || !rec->cmd[0];  // the command offered is the host's default
+  if (!rec->cmd[0]) memcpy(rec->cmd, configdefault(r).cmd, sizeof rec->cmd);
+  if (!rec->cmd[0]) return;
+  const char *from = hosts ? configdefaultfrom(r) : nullptr;
+  say("Just hit <RETURN> to use:");
+  if (from)
+    sayf("\t\"%s\"   (your %s)\n", rec->cmd, from);
+  else
+    sayf("\t\"%s\"\n", rec->cmd);
+}
+
 void utilityscreen(int r) {
   const utilityinfo &s = screens[r];
   usraction &rec = usrtable[r];
@@ -131,10 +147,7 @@ void utilityscreen(int r) {
   newscreen();
   for (const char *line : s.command)
     if (line) say(line);
-  if (oldfile && rec.cmd[0]) {
-    say("Just hit <RETURN> to use:");
-    sayf("\t\"%s\"\n", rec.cmd);
-  }
+  offercommand(r, &rec);
   char command[sizeof rec.cmd];
   if (asktext("\nCommand? ", command, sizeof rec.cmd - 1)) memcpy(rec.cmd, command, sizeof command);
   newscreen();

@@ -7,6 +7,7 @@
 #include "utilities.h"
 
 #include "config/config.h"
+#include "config/defaults.h"
 #include "config/settings.h"
 #include "console/dos.h"
 #include "console/mouse.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int ENTER = 13, ESC = 27;
 
-// The defaults, the mouse, and the old file of the current directory.
+// The defaults, the mouse, and the old file of the current directory;
+// without one, the records start from the host's programs.
 void startup() {
   configreset();
   oldfile = 0;
@@ -33,7 +35,10 @@ void startup() {
     mousesetpos(34, 24);
   }
   int handle;
-  if (dosopen("zolt.cnf", 0, &handle) != 0) return;
+  if (dosopen("zolt.cnf", 0, &handle) != 0) {
+    configdefaults();  // a first configuration starts from this host's programs
+    return;
+  }
   oldfile = 1;
   newscreen();
   conputs("Reading old configuration file...");

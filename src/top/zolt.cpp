@@ -2,6 +2,7 @@
 #include "zolt.h"
 
 #include "config/config.h"
+#include "config/defaults.h"
 #include "config/settings.h"
 #include "console/dos.h"
 #include "console/keys.h"
@@ -67,11 +68,17 @@ static void takecapacities() {
   classic = set && *set;
 }
 
+// Reads the configuration file; without one, or from an empty one, the
+// command records are this host's defaults (its editor, viewer, zip).
 static void loadconfig() {
   settings.mouseuse = (uint8_t)mousepresent;  // the mouse fields count when a mouse is there
   int handle = findconfig(zoltdirprefix);
-  if (handle < 0) return;
+  if (handle < 0) {
+    configdefaults();
+    return;
+  }
   if (!readconfig(handle, 0)) {
+    configdefaults();
     flushkeys();
     conputs("Configuration file empty!\n");
     conputs("<< press any key to continue >>\n");

@@ -10,6 +10,7 @@
 #include "support/script.h"
 #include "support/zoltrun.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -85,6 +86,54 @@ TEST(execute, actionchoice) {
   scriptkey(KEYENTER);  // no action for it here: nothing
   EXPECT_EQ(z.c.read("log"), "[any][b.txt]\n[bare][noext]\n[docs][a.txt]\n");
   scriptstop();
+}
+
+// The shipped configuration, and the defaults zolt starts with when it
+// finds none (Enter at its question): Enter on a text or source file shows
+// it in the viewer, Enter on any other file runs nothing.
+TEST(execute, shippedactions) {
+  const struct {
+    const char *host;
+    bool viewed;
+  } files[] = {{"note.txt", true},  {"readme.md", true}, {"main.c", true},   {"util.h", true},
+               {"data.json", true}, {"page.html", true}, {"app.conf", true}, {"run.sh", true},
+               {"prog.bin", false}, {"noext", false},    {"pic.png", false}};
+  for (bool shipped : {true, false}) {
+    zoltrun z;
+    std::string log = logscript(z.c, "bin");
+    z.c.file("bin/pager", "#!/bin/sh\nexec " + log + " pager \"$@\"\n");
+    chmod((z.c / "bin/pager").c_str(), 0755);
+    z.env = {"PATH=" + z.c / "bin" + ":/usr/bin:/bin"};
+    std::vector<std::string> want;
+    if (shipped) {
+      std::filesystem::copy_file(ZOLT_SOURCE_DIR "/share/zolt.cnf", z.c / "zolt.cnf");
+      want.push_back("[pager][zolt.cnf]");
+    }
+    for (auto &f : files) {
+      z.c.file(f.host, "text");
+      if (f.viewed) want.push_back(std::string("[pager][") + f.host + "]");
+    }
+    z.start();
+    if (!shipped) {
+      ASSERT_NE(scriptconsole().find("Unable to find configuration file."), std::string::npos);
+      scriptkey(KEYENTER);  // the defaults
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < filelist.count; i++)
+      if (!(filelist.entry[i]->attr & 0x10)) names.push_back(filelist.entry[i]->name);
+    for (auto &name : names) {
+      cursorto(name.c_str());
+      scriptkey(KEYENTER);
+    }
+    std::vector<std::string> runs;
+    std::string all = z.c.read("log");
+    for (size_t at = 0, nl; (nl = all.find('\n', at)) != std::string::npos; at = nl + 1)
+      runs.push_back(all.substr(at, nl - at));
+    std::sort(runs.begin(), runs.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(runs, want) << (shipped ? "shipped" : "no file");
+    scriptstop();
+  }
 }
 
 // Reload modes after a user action: 1 the whole list (a file the command

@@ -9,6 +9,8 @@
 #include "support/script.h"
 #include "support/zoltrun.h"
 
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -58,12 +60,10 @@ void finish(int answer) {
   scriptkey(answer);
 }
 
-}  // namespace
-
-// No old file: every screen once with Enter, then the closing question.
-TEST(zinstall, firsttimedefaults) {
-  zoltrun z;
-  z.startinstall();
+// Answers a first configuration's questions with Enter, screen by screen
+// (oncommand looks at each utility's command screen), leaves the actions
+// table and writes the file.
+void firstwithenters(const std::function<void(int)> &oncommand) {
   EXPECT_TRUE(shows("Normal foreground (text) color number [7]? ")) << screendump();
   enters(1);
   EXPECT_TRUE(shows("Normal background color number [0]? ")) << screendump();
@@ -81,28 +81,138 @@ TEST(zinstall, firsttimedefaults) {
   for (int r = 0; r < USRUTILITIES; r++) {
     enters(1);
     EXPECT_TRUE(shows("Command? ")) << r << screendump();
-    EXPECT_FALSE(shows("Just hit <RETURN> to use:"));
+    oncommand(r);
     enters(r == 0 || r == 3 ? 2 : 1);  // the multiple-files question too
   }
   EXPECT_TRUE(shows("Do you want to define or revise the action procedures [Y]? ")) << screendump();
   enters(1);
   EXPECT_TRUE(shows("<D>elete entry       <R>evise/Add entry       <Q>uit")) << screendump();
+  EXPECT_TRUE(shows("A.  TXT")) << screendump();  // the text files shown on Enter
   keys("q");
   EXPECT_EQ(screentext(10, 22, 34), "Write the configuration file [Y]? ") << screendump();
   enters(1);
   EXPECT_EQ(scriptexitcode(), 0);
   EXPECT_NE(scriptconsole().find("ZINSTALL complete.\r\n"), std::string::npos);
-  std::vector<std::string> want = {"07,70,0,N,1,0,1,8,16",
-                                   "2,0,1,,",
-                                   "1,0,0,,",
-                                   "0,1,0,,",
-                                   "2,0,0,,",
-                                   "0,0,0,,",
-                                   "0,0,0,,",
-                                   "0,0,0,,"};
-  for (int i = 0; i < 20; i++) want.push_back("0,0,,,");
-  EXPECT_EQ(filelines(z), want);
+}
+
+std::string readhost(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// No old file: every screen once with Enter offers this host's programs
+// (no VISUAL, EDITOR or PAGER here), and the file written is the one
+// shipped with the program, byte for byte.
+TEST(zinstall, firsttimedefaults) {
+  zoltrun z;
+  z.startinstall();
+  const char *offered[USRUTILITIES] = {"zip -q", "unzip", "unzip -l", "editor", "pager", "", ""};
+  firstwithenters([&](int r) {
+    EXPECT_EQ(shows("Just hit <RETURN> to use:"), *offered[r] != 0) << r << screendump();
+    if (*offered[r]) {
+      EXPECT_TRUE(shows("\"" + std::string(offered[r]) + "\"")) << screendump();
+    }
+    EXPECT_FALSE(shows("(your $"));
+  });
+  EXPECT_EQ(z.c.read("zolt.cnf"), readhost(ZOLT_SOURCE_DIR "/share/zolt.cnf"));
+  std::vector<std::string> lines = filelines(z);
+  ASSERT_EQ(lines.size(), 28u);
+  EXPECT_EQ(lines[4], "2,0,0,,editor");
+  EXPECT_EQ(lines[6], "0,0,0,,");  // the built-in finder
+  EXPECT_EQ(lines[7], "0,0,0,,");  // no print utility
   EXPECT_FALSE(z.c.exists("zolt.old"));
+}
+
+// The editor and viewer a first configuration offers come from VISUAL,
+// EDITOR and PAGER as the user set them, and the file manager then runs
+// them: E starts the editor, Enter on a text file the viewer. A value a
+// record cannot hold gives way to the next choice.
+TEST(zinstall, hostprograms) {
+  std::string pager78(78, 'p');
+  const struct {
+    std::vector<std::string> env;
+    const char *editor, *from;    // the editor's record command, and its variable
+    std::string viewer;           // the viewer's record command
+    const char *viewfrom;         // and its variable
+    std::string action;           // the command of Enter on a .txt file
+    const char *edited, *viewed;  // the runs E and Enter make on NOTE.TXT
+  } rows[] = {
+      {{},
+       "editor",
+       nullptr,
+       "pager",
+       nullptr,
+       "pager {F}",
+       "[editor][note.txt]",
+       "[pager][note.txt]"},
+      {{"EDITOR=myedit --wait", "PAGER=myview -R"},
+       "myedit --wait",
+       "$EDITOR",
+       "myview -R",
+       "$PAGER",
+       "myview -R {F}",
+       "[myedit][--wait][note.txt]",
+       "[myview][-R][note.txt]"},
+      {{"VISUAL=vised", "EDITOR=myedit"},
+       "vised",
+       "$VISUAL",
+       "pager",
+       nullptr,
+       "pager {F}",
+       "[vised][note.txt]",
+       "[pager][note.txt]"},
+      // values a record cannot hold give way to the next choice
+      {{"VISUAL=", "EDITOR=ed,x", "PAGER=" + std::string(80, 'p')},
+       "editor",
+       nullptr,
+       "pager",
+       nullptr,
+       "pager {F}",
+       "[editor][note.txt]",
+       "[pager][note.txt]"},
+      // a viewer that leaves no room for the name in an action: Enter uses pager
+      {{"PAGER=" + pager78},
+       "editor",
+       nullptr,
+       pager78,
+       "$PAGER",
+       "pager {F}",
+       "[editor][note.txt]",
+       "[pager][note.txt]"},
+  };
+  for (auto &r : rows) {
+    zoltrun z;
+    std::string log = logscript(z.c, "bin");
+    for (const char *name : {"editor", "pager", "myedit", "myview", "vised"}) {
+      z.c.file(std::string("bin/") + name, "#!/bin/sh\nexec " + log + " " + name + " \"$@\"\n");
+      chmod((z.c / (std::string("bin/") + name)).c_str(), 0755);
+    }
+    z.env = {"PATH=" + z.c / "bin" + ":/usr/bin:/bin"};
+    z.env.insert(z.env.end(), r.env.begin(), r.env.end());
+    z.startinstall();
+    firstwithenters([&](int u) {
+      const char *from = u == 3 ? r.from : u == 4 ? r.viewfrom : nullptr;
+      EXPECT_EQ(shows("(your "), from != nullptr) << u << screendump();
+      if (from) {
+        EXPECT_TRUE(shows(std::string("(your ") + from + ")")) << screendump();
+      }
+    });
+    std::vector<std::string> lines = filelines(z);
+    ASSERT_EQ(lines.size(), 28u);
+    EXPECT_EQ(lines[4], std::string("2,0,0,,") + r.editor);
+    EXPECT_EQ(lines[5], "0,0,0,," + r.viewer);
+    EXPECT_EQ(lines[8], "0,0,TXT,," + r.action);
+
+    z.c.file("note.txt", "a note");
+    z.start();
+    cursorto("NOTE.TXT");
+    scriptkey('e');
+    scriptkey(KEYENTER);
+    EXPECT_EQ(z.c.read("log"), std::string(r.edited) + "\n" + r.viewed + "\n") << r.editor;
+    scriptstop();
+  }
 }
 
 // The colour screens: 0x17 named as white on blue; N asks the same screen
@@ -193,7 +303,8 @@ TEST(zinstall, mousedeclinedthentaken) {
 }
 
 // The utilities with an old file: N where the command is empty, the old
-// command offered only where there is one, N clearing a record.
+// command offered where there is one and the host's where there is none,
+// N clearing a record.
 TEST(zinstall, utilitieswithanoldfile) {
   zoltrun z;
   startwith(z, cnf("07,70,0,N,1,0,1,8,16",
@@ -202,12 +313,15 @@ TEST(zinstall, utilitieswithanoldfile) {
   EXPECT_TRUE(shows("Do you want to use an Archive utility within ZOLT [Y]? ")) << screendump();
   keys("n");  // cleared: 0,0,0,,
   EXPECT_TRUE(shows("Do you want to use a deArchive utility within ZOLT [N]? ")) << screendump();
-  keys("y");
-  EXPECT_FALSE(shows("Just hit <RETURN> to use:"));
+  keys("y");  // none in the file: the host's default is offered
+  EXPECT_TRUE(shows("Just hit <RETURN> to use:")) << screendump();
+  EXPECT_TRUE(shows("\"unzip\""));
   scripttype("unzip -o");
   enters(1);
-  keys("nn");  // viewer, editor
-  keys("y");   // file viewer: its old command
+  keys("n");  // archive viewer
+  keys("y");  // editor: Enter takes the offer
+  enters(2);  // and keeps the multiple-files flag
+  keys("y");  // file viewer: its old command
   EXPECT_TRUE(shows("Just hit <RETURN> to use:")) << screendump();
   EXPECT_TRUE(shows("\"less\""));
   enters(1);
@@ -226,6 +340,7 @@ TEST(zinstall, utilitieswithanoldfile) {
   std::vector<std::string> lines = filelines(z);
   EXPECT_EQ(lines[1], "0,0,0,,");
   EXPECT_EQ(lines[2], "0,0,,,unzip -o");  // an old file: reload and pause stay as they were
+  EXPECT_EQ(lines[4], "0,0,,,editor");
   EXPECT_EQ(lines[5], "0,0,0,,less");
   EXPECT_EQ(lines[7], "0,0,0,,lp");
 }

@@ -10,12 +10,14 @@ static const std::string zolt = ZOLT_BINARY;
 static const std::string zinstall = ZINSTALL_BINARY;
 
 // Runs zolt in an 80 x 25 pane from a shell that has printed a marker
-// line; the terminal front end logs every event it decodes to keys.log.
+// line; the terminal front end logs every event it decodes to keys.rec
+// (an extension the default actions leave alone, so a click of both
+// buttons on it starts no viewer).
 // With config, the configuration file named at the question about it;
 // cmdline: the shell's command line that starts zolt.
 static void startzolt(tmuxsession &t, const std::string &config = "",
                       const std::string &cmdline = zolt) {
-  t.type("export ZOLT_KEYLOG=$HOME/keys.log; stty -g > before; echo marker-line");
+  t.type("export ZOLT_KEYLOG=$HOME/keys.rec; stty -g > before; echo marker-line");
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("marker-line\n$")) << t.screen();
   t.type(cmdline);
@@ -57,7 +59,7 @@ static void expectterminalasfound(tmuxsession &t) {
 // Waits until the event log holds text.
 static bool logged(tmuxsession &t, const std::string &text) {
   return waituntil([&] {
-    return runcommand("cat " + t.dir + "/keys.log 2>/dev/null").find(text) != std::string::npos;
+    return runcommand("cat " + t.dir + "/keys.rec 2>/dev/null").find(text) != std::string::npos;
   });
 }
 
@@ -72,11 +74,11 @@ TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   EXPECT_NE(rows[1].find("Total:"), std::string::npos);
   EXPECT_NE(rows[5].find("►BEFORE"), std::string::npos) << t.screen();  // the file list
   t.send("Down");
-  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►KEYS     REC")) << t.screen();
   t.send("Home");
   EXPECT_TRUE(t.waitfor("║►BEFORE")) << t.screen();
   t.send("End");
-  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►KEYS     REC")) << t.screen();
   EXPECT_EQ(rows[24].rfind("╚", 0), 0u);
 
   const struct {
@@ -458,7 +460,7 @@ TEST(terminal, childleavesterminalnonblocking) {
   ASSERT_TRUE(t.waitfor("║►BEFORE")) << t.screen();
   EXPECT_EQ(inputflags(pid), flags);
   t.send("Down");
-  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►KEYS     REC")) << t.screen();
   t.send("q");
   ASSERT_TRUE(t.waitfor("remain in this directory (Y/N)?")) << t.screen();
   t.send("y");
