@@ -3,6 +3,8 @@
 // of a display retrace; otherwise whole rows move at once.
 #include "video.h"
 
+#include "pc/celltext.h"
+
 #include <cstring>
 
 consolelook conlook;  // how the console draws: its boxes' attributes, flicker prevention
@@ -55,7 +57,7 @@ static void movecells(unsigned seg, int at, uint8_t *mem, int n, bool toscreen, 
       enable();
     }
   }
-  if (toscreen) screentouched();
+  if (toscreen) screentouched(at, n);
 }
 
 static bool flickerwait(unsigned seg) { return seg == SEGCOLOUR && conlook.flicker; }
@@ -75,6 +77,13 @@ void screenputs(int row, int col, const char *text, int attr) {
 void winputs(WindowHandle w, int row, int col, const char *text, int attr) {
   screenputs(w->row + row + w->border, w->col + col + w->border, text, attr);
 }
+
+int winputhost(WindowHandle w, int row, int col, int width, const char *text, int attr, int cut) {
+  int how = cut == HOSTCUTFRONT ? CUTFRONT : cut == HOSTCUTMIDDLE ? CUTMIDDLE : CUTEND;
+  return vidwritetext(w->row + row + w->border, w->col + col + w->border, width, attr, text, how);
+}
+
+int hosttextwidth(const char *text) { return vidtextwidth(text); }
 
 void putrect(const uint8_t *image, int row, int col, int rows, int cols) {
   unsigned seg = screensegment();

@@ -31,6 +31,18 @@ void getcursor(int *row, int *col);
 // one cell per character, all in attr. No clipping, no cursor movement.
 void winputs(WindowHandle w, int row, int col, const char *text, int attr);
 
+// Writes a host text (UTF-8, a name or path as DOS gives it) at a
+// window-relative position into at most width cells, a video call of our
+// own: screen memory gets the code page's stand-ins, the display shows
+// the real characters where it can (wide ones in two cells). A text too
+// long is cut where cut says, with a marker. Returns the cells written;
+// the rest of the field is left as it was.
+enum { HOSTCUTEND, HOSTCUTFRONT, HOSTCUTMIDDLE };
+int winputhost(WindowHandle w, int row, int col, int width, const char *text, int attr, int cut);
+
+// The cells a host text takes whole.
+int hosttextwidth(const char *text);
+
 // The same at an absolute screen position; used by the window library.
 void screenputs(int row, int col, const char *text, int attr);
 
