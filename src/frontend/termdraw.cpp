@@ -157,6 +157,8 @@ static char asciiglyph(uint8_t ch) {
   case 0x1F: return 'v';
   case 0x00:
   case 0xFF: return ' ';
+  case 0xAE: return '<';
+  case 0xAF: return '>';  // also the marker where a host name is cut
   default: break;
   }
   static const char accented[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?";
