@@ -3,8 +3,6 @@
 // of a display retrace; otherwise whole rows move at once.
 #include "video.h"
 
-#include "pc/celltext.h"
-
 #include <cstring>
 
 consolelook conlook;  // how the console draws: its boxes' attributes, flicker prevention
@@ -85,20 +83,22 @@ int winputhost(WindowHandle w, int row, int col, int width, const char *text, in
 
 int hosttextwidth(const char *text) { return vidtextwidth(text); }
 
-void putrect(const uint8_t *image, int row, int col, int rows, int cols) {
+void putrect(const uint8_t *image, int row, int col, int rows, int cols, const celltext *texts) {
   unsigned seg = screensegment();
   for (int r = 0; r < rows; r++) {
     movecells(seg, (row + r) * SCREENCOLS + col, const_cast<uint8_t *>(image) + r * cols * 2, cols,
               true, flickerwait(seg));
   }
+  if (texts) celltextput(texts, row, col, rows, cols);
 }
 
-void getrect(uint8_t *image, int row, int col, int rows, int cols) {
+void getrect(uint8_t *image, int row, int col, int rows, int cols, celltext *texts) {
   unsigned seg = screensegment();
   for (int r = 0; r < rows; r++) {
     movecells(seg, (row + r) * SCREENCOLS + col, image + r * cols * 2, cols, false,
               flickerwait(seg));
   }
+  if (texts) celltextget(texts, row, col, rows, cols);
 }
 
 void blankfilearea(uint8_t *image, int attr) {

@@ -1,6 +1,7 @@
 // Screen services: BIOS video calls and direct writes to screen memory.
 #pragma once
 
+#include "pc/celltext.h"
 #include "pc/screen.h"
 #include "window.h"
 
@@ -46,9 +47,12 @@ int hosttextwidth(const char *text);
 // The same at an absolute screen position; used by the window library.
 void screenputs(int row, int col, const char *text, int attr);
 
-// Copy a screen image of rows x cols cells to and from the screen.
-void putrect(const uint8_t *image, int row, int col, int rows, int cols);
-void getrect(uint8_t *image, int row, int col, int rows, int cols);
+// Copy a screen image of rows x cols cells to and from the screen; texts,
+// when given, rows x cols more: the host texts of the cells (winputhost),
+// so that cells put back show them as before.
+void putrect(const uint8_t *image, int row, int col, int rows, int cols,
+             const celltext *texts = nullptr);
+void getrect(uint8_t *image, int row, int col, int rows, int cols, celltext *texts = nullptr);
 
 // Blanks the file pane (rows 5-23, columns 35-78) of a full-screen image.
 void blankfilearea(uint8_t *image, int attr);

@@ -177,6 +177,28 @@ const celltext *celltextlive(const celltext *texts, const uint8_t *cells, int at
   }
 }
 
+void celltextget(celltext *out, int row, int col, int rows, int cols) {
+  for (int r = 0; r < rows; r++)
+    for (int c = 0; c < cols; c++) {
+      int at = (row + r) * SCREENCOLS + col + c;
+      out[r * cols + c] = at < SCREENROWS * SCREENCOLS ? celltexts[at] : celltext{};
+    }
+}
+
+void celltextput(const celltext *in, int row, int col, int rows, int cols) {
+  for (int r = 0; r < rows; r++)
+    for (int c = 0; c < cols; c++) {
+      int at = (row + r) * SCREENCOLS + col + c;
+      const celltext &t = in[r * cols + c];
+      if (at >= SCREENROWS * SCREENCOLS || t.kind == CELLPLAIN) continue;
+      if (t.word != (uint16_t)(vram[at * 2 + 1] << 8 | vram[at * 2])) continue;
+      celltextdrop(at, 1);
+      celltexts[at] = t;
+      celltextcount++;
+    }
+  screengen++;
+}
+
 void celltextreset() {
   memset(celltexts, 0, sizeof celltexts);
   celltextcount = 0;

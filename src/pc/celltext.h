@@ -61,4 +61,11 @@ void celltextdrop(int at, int n);
 // Else null.
 const celltext *celltextlive(const celltext *texts, const uint8_t *cells, int at);
 
+// Copies the texts of a rectangle of cells out, and back in: a box that
+// keeps the cells it covers keeps their texts with them. Put back, a text
+// stands again only where its cell holds what it was written with (the
+// cells put back first), both halves of a wide character included.
+void celltextget(celltext *out, int row, int col, int rows, int cols);
+void celltextput(const celltext *in, int row, int col, int rows, int cols);
+
 void celltextreset();

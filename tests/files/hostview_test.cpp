@@ -98,6 +98,11 @@ TEST(hostview, lines) {
   EXPECT_EQ(screentext(rowof("LONGDI~1"), 50, 5), "<dir>");
   scriptkey(KEYF7);  // the whole screen anew: still host names
   EXPECT_EQ(screenunicode(rowof("MYLONG~1.TXT"), 36, 13), rows[0].shown) << screendump();
+  cursorto("___~1.TXT");
+  scriptkey('d');  // a question over the line, then no: the names under it as before
+  ASSERT_TRUE(shows("delete ___~1.TXT (Y/N)?")) << screendump();
+  scriptkey('n');
+  for (auto &r : rows) EXPECT_EQ(screenunicode(rowof(r.dos), 36, 13), r.shown) << r.dos;
   scriptkey('o');
   for (size_t i = 0; i < sizeof rows / sizeof *rows; i++)
     EXPECT_EQ(screenunicode(rowof(rows[i].dos), 36, 42), before[i]) << rows[i].dos;

@@ -4,11 +4,22 @@
 #include "pc/screen.h"
 #include "support/screentext.h"
 
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
+
+// A box over rows 5-6, columns 30-49: the cells and texts it keeps.
+void vidsavetext(uint8_t *cells, celltext *texts) {
+  for (int r = 0; r < 2; r++) memcpy(cells + r * 40, vram + ((5 + r) * 80 + 30) * 2, 40);
+  celltextget(texts, 5, 30, 2, 20);
+}
+void vidrestoretext(const uint8_t *cells, const celltext *texts) {
+  for (int r = 0; r < 2; r++) memcpy(vram + ((5 + r) * 80 + 30) * 2, cells + r * 40, 40);
+  celltextput(texts, 5, 30, 2, 20);
+}
 
 const std::string JAPANESE = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語, three wide
 const std::string FILENAME = "\xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB";  // ファイル
@@ -96,4 +107,20 @@ TEST(celltext, droppedwhenwrittenotherwise) {
   vidwritetext(5, 36, 13, 0x07, JAPANESE.c_str(), CUTEND);
   pokeb(SEGCOLOUR, (5 * 80 + 36) * 2, '?');
   EXPECT_EQ(screenunicode(5, 36, 2), "??");
+}
+
+// A box that keeps the cells it covers puts their texts back when it
+// closes; a text whose cell was written meanwhile stays gone.
+TEST(celltext, boxputsback) {
+  screenreset(false);
+  vidwritetext(5, 36, 13, 0x07, (JAPANESE + ".txt").c_str(), CUTEND);
+  vidwritetext(6, 36, 13, 0x07, JAPANESE.c_str(), CUTEND);
+  uint8_t cells[2 * 20 * 2];
+  celltext texts[2 * 20];
+  vidsavetext(cells, texts);
+  vidscroll(0, 0, 0x70, 5, 30, 6, 49);  // the box
+  EXPECT_EQ(screenunicode(5, 36, 6), "      ");
+  vidrestoretext(cells, texts);
+  EXPECT_EQ(screenunicode(5, 36, 10), JAPANESE + ".txt");
+  EXPECT_EQ(screenunicode(6, 36, 6), JAPANESE);
 }
