@@ -3,6 +3,7 @@
 
 #include "dos/dosattr.h"
 #include "dos/dosfile.h"
+#include "dos/doshost.h"
 #include "keys.h"
 #include "pc/keyboard.h"
 #include "video.h"
@@ -56,6 +57,10 @@ int nameid(const char *path, uint64_t *id) {
   *id = now;
   return err;
 }
+
+int hostnameof(const char *name, char *out, int size) { return doslistedhost(name, out, size); }
+
+int dotfiles(int on) { return dosdotfiles(on); }
 
 int setfiletime(const char *path, unsigned time, unsigned date) {
   int handle;

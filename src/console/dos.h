@@ -22,6 +22,16 @@ int finddirs(const char *pattern, int attr, findrecord *rec);
 uint64_t foundid();
 // The identity of the file path names now: 0 with *id, or the DOS error.
 int nameid(const char *path, uint64_t *id);
+// The host name of an entry of the current directory by its DOS name, as
+// the host has it (UTF-8): 0, or the DOS error. Cheap: DOS answers from
+// what it listed.
+int hostnameof(const char *name, char *out, int size);
+
+// Shows (on 1) or hides (on 0) the host files whose names begin with '.'
+// (as hidden entries), a DOS call of our own; on -1 only asks. Returns
+// whether they were shown before. What DOS listed before is read again.
+int dotfiles(int on);
+
 int setfiletime(const char *path, unsigned time, unsigned date);
 int touchfile(const char *path);
 int setattributes(const char *path, int attr);

@@ -12,8 +12,9 @@
 #include <memory>
 #include <new>
 
-uint8_t insertmode;     // field editor: 0 overwrite, 1 insert; kept for the whole run
-uint8_t *savedrows;     // the one saved block of screen rows (160 bytes a row), or null
+uint8_t insertmode;  // field editor: 0 overwrite, 1 insert; kept for the whole run
+uint8_t *savedrows;  // the one saved block of screen rows (160 bytes a row), or null
+static std::unique_ptr<celltext[]> savedtexts;  // ... and the host texts of its cells
 void (*inboxredraw)();  // the program's redraw of rows 0 and 4 after the input area, or null
 
 constexpr int ROWBYTES = SCREENCOLS * 2;   // one screen row of character/attribute cells
@@ -174,19 +175,22 @@ int saverows(int first, int count) {
            "(something will probably blow up now)");
     return 1;
   }
-  getrect(savedrows, first, 0, count, SCREENCOLS);
+  savedtexts.reset(new (std::nothrow) celltext[count * SCREENCOLS]);
+  getrect(savedrows, first, 0, count, SCREENCOLS, savedtexts.get());
   return 0;
 }
 
 void restorerows(int first, int count) {
   if (!savedrows) return;
-  putrect(savedrows, first, 0, count, SCREENCOLS);
+  putrect(savedrows, first, 0, count, SCREENCOLS, savedtexts.get());
   delete[] savedrows;
   savedrows = nullptr;
+  savedtexts.reset();
 }
 
 void inboxreset() {
   insertmode = 0;
   delete[] savedrows;
   savedrows = nullptr;
+  savedtexts.reset();
 }

@@ -31,6 +31,7 @@ enum : int {
   KEYPGDN = 209,
   KEYINS = 210,
   KEYDEL = 211,
+  KEYALTDOT = 180,  // Alt-. (scan code 34h)
   KEYALTF4 = 235,
   KEYALTF9 = 240,
   KEYALTF10 = 241,

@@ -56,7 +56,7 @@ static bool movecells(unsigned seg, int at, uint8_t *mem, int n, bool toscreen, 
       enable();
     }
   }
-  if (toscreen) screentouched();
+  if (toscreen) screentouched(at, n);
   return true;
 }
 
@@ -78,20 +78,29 @@ void winputs(WindowHandle w, int row, int col, const char *text, int attr) {
   screenputs(w->row + row + w->border, w->col + col + w->border, text, attr);
 }
 
-void putrect(const uint8_t *image, int row, int col, int rows, int cols) {
+int winputhost(WindowHandle w, int row, int col, int width, const char *text, int attr, int cut) {
+  int how = cut == HOSTCUTFRONT ? CUTFRONT : cut == HOSTCUTMIDDLE ? CUTMIDDLE : CUTEND;
+  return vidwritetext(w->row + row + w->border, w->col + col + w->border, width, attr, text, how);
+}
+
+int hosttextwidth(const char *text) { return vidtextwidth(text); }
+
+void putrect(const uint8_t *image, int row, int col, int rows, int cols, const celltext *texts) {
   unsigned seg = screensegment();
   for (int r = 0; r < rows; r++) {
     movecells(seg, (row + r) * SCREENCOLS + col, const_cast<uint8_t *>(image) + r * cols * 2, cols,
               true, flickerwait(seg));
   }
+  if (texts) celltextput(texts, row, col, rows, cols);
 }
 
-void getrect(uint8_t *image, int row, int col, int rows, int cols) {
+void getrect(uint8_t *image, int row, int col, int rows, int cols, celltext *texts) {
   unsigned seg = screensegment();
   for (int r = 0; r < rows; r++) {
     movecells(seg, (row + r) * SCREENCOLS + col, image + r * cols * 2, cols, false,
               flickerwait(seg));
   }
+  if (texts) celltextget(texts, row, col, rows, cols);
 }
 
 void blankfilearea(uint8_t *image, int attr) {

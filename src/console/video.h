@@ -1,6 +1,7 @@
 // Screen services: BIOS video calls and direct writes to screen memory.
 #pragma once
 
+#include "pc/celltext.h"
 #include "pc/screen.h"
 #include "window.h"
 
@@ -31,12 +32,27 @@ void getcursor(int *row, int *col);
 // one cell per character, all in attr. No clipping, no cursor movement.
 void winputs(WindowHandle w, int row, int col, const char *text, int attr);
 
+// Writes a host text (UTF-8, a name or path as DOS gives it) at a
+// window-relative position into at most width cells, a video call of our
+// own: screen memory gets the code page's stand-ins, the display shows
+// the real characters where it can (wide ones in two cells). A text too
+// long is cut where cut says, with a marker. Returns the cells written;
+// the rest of the field is left as it was.
+enum { HOSTCUTEND, HOSTCUTFRONT, HOSTCUTMIDDLE };
+int winputhost(WindowHandle w, int row, int col, int width, const char *text, int attr, int cut);
+
+// The cells a host text takes whole.
+int hosttextwidth(const char *text);
+
 // The same at an absolute screen position; used by the window library.
 void screenputs(int row, int col, const char *text, int attr);
 
-// Copy a screen image of rows x cols cells to and from the screen.
-void putrect(const uint8_t *image, int row, int col, int rows, int cols);
-void getrect(uint8_t *image, int row, int col, int rows, int cols);
+// Copy a screen image of rows x cols cells to and from the screen; texts,
+// when given, rows x cols more: the host texts of the cells (winputhost),
+// so that cells put back show them as before.
+void putrect(const uint8_t *image, int row, int col, int rows, int cols,
+             const celltext *texts = nullptr);
+void getrect(uint8_t *image, int row, int col, int rows, int cols, celltext *texts = nullptr);
 
 // Blanks the file pane (rows 5-23, columns 35-78) of a full-screen image.
 void blankfilearea(uint8_t *image, int attr);

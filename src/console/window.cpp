@@ -36,7 +36,8 @@ WindowHandle wn_open(int page, int row, int col, int width, int height, int attr
   getcursor(&w->currow, &w->curcol);
   int rows = height + 2 * w->border, cols = width + 2 * w->border;
   w->saved = new uint8_t[rows * cols * 2];
-  getrect(w->saved, row, col, rows, cols);
+  w->texts = new celltext[rows * cols];
+  getrect(w->saved, row, col, rows, cols, w->texts);
   w->below = topwindow;
   topwindow = w;
   if (w->border) framewindow(w);
@@ -48,10 +49,11 @@ WindowHandle wn_open(int page, int row, int col, int width, int height, int attr
 void wn_close(WindowHandle w) {
   if (w != topwindow) abort();  // windows close last-in, first-out
   int rows = w->height + 2 * w->border, cols = w->width + 2 * w->border;
-  putrect(w->saved, w->row, w->col, rows, cols);
+  putrect(w->saved, w->row, w->col, rows, cols, w->texts);
   setcursor(w->currow, w->curcol, 0);
   topwindow = w->below;
   delete[] w->saved;
+  delete[] w->texts;
   delete w;
 }
 

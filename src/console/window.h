@@ -3,6 +3,8 @@
 // order of opening.
 #pragma once
 
+#include "pc/celltext.h"
+
 #include <cstdint>
 
 constexpr int WNPAGEBORDERLESS = 1000;  // page code: borderless window on page 0
@@ -15,6 +17,7 @@ struct window {
   int attr, battr;     // interior and border attributes
   int currow, curcol;  // cursor position when opened; restored by wn_close
   uint8_t *saved;      // covered cells, row after row
+  celltext *texts;     // ... and their host texts
   window *below;       // the window opened before this one
 };
 using WindowHandle = window *;

@@ -44,6 +44,36 @@ int doshostdir(const char *path, char *out, int size) {
   return 0;
 }
 
+int doslistedhost(const char *name, char *out, int size) {
+  dosname n;
+  int err = dosresolve(".", &n);
+  dosdirrec *dir = err == 0 ? dosdirof(&n, &err) : nullptr;
+  if (!dir) return err ? err : DOSENOPATH;
+  const dosdirtable *table = dosdirnamesfresh(dir);
+  if (!table) table = dosdirnames(dir, &err);
+  const dosentry *e = table ? doslookup(table, name) : nullptr;
+  if (!e || e->pending) return DOSENOFILE;
+  if (size > 0) snprintf(out, (size_t)size, "%s", e->host);
+  return 0;
+}
+
+int dosdotfiles(int on) {
+  bool before = dosshowdotfiles;
+  if (on >= 0 && (on != 0) != before) {
+    dosshowdotfiles = on != 0;
+    dosforgetall();
+  }
+  return before;
+}
+
+int doshostdirtext(const char *path, char *out, int size) {
+  dosname n;
+  if (int err = dosresolve(path, &n)) return err;
+  if (!n.exists || !n.isdir) return DOSENOPATH;
+  if (size > 0) snprintf(out, (size_t)size, "%s", n.hostpath.c_str());
+  return 0;
+}
+
 int dosmapspare(const std::string &dir) {
   for (int l = DOSDRIVES - 1; l >= 0; l--) {
     if (dosdrives[l].mapped) continue;

@@ -17,6 +17,22 @@ int doshostname(const char *path, char *out, int size);
 // anything. DOSENOFILE for anything else.
 int doslinkout(const char *path, char *out, int size, bool *todir);
 
+// The host name of an entry of the current directory by its DOS name, as
+// the host has it (UTF-8, not converted), from the directory's name table:
+// within a turn it asks the host nothing, so a pane of names costs no more
+// than one. DOSENOFILE when the directory lists no such entry.
+int doslistedhost(const char *name, char *out, int size);
+
+// Shows (on 1) or hides (on 0) the host's dot-files from now on, as
+// hidden entries under their aliases; on -1 only asks. A change makes
+// every directory's table be read again. Returns whether they were shown
+// before.
+int dosdotfiles(int on);
+
+// The host path of the directory a DOS path names, as the host has it
+// (UTF-8, not converted). DOSENOPATH when it names no directory.
+int doshostdirtext(const char *path, char *out, int size);
+
 // The host path of the directory a DOS path names ("\\DOCS", "C:\\"):
 // "/home/me/docs". DOSENOPATH when it names no directory.
 int doshostdir(const char *path, char *out, int size);

@@ -311,6 +311,15 @@ void dosforget(const std::string &hostpath, bool below) {
   dosnewturn();
 }
 
+void dosforgetall() {
+  for (auto &[path, d] : dirs) {
+    d.stale = true;
+    d.checked = 0;
+  }
+  resolved.clear();
+  dosnewturn();
+}
+
 // A table known fresh in this turn changes in place, without asking the
 // host; the host's word on the directory is then unknown, so it is read
 // again in a later turn. Any other table is read again when next asked

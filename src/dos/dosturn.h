@@ -71,6 +71,11 @@ const dosdirtable *dosnametable(const std::string &hostpath, int *err);
 // directory below it too, and the turn ends.
 void dosforget(const std::string &hostpath, bool below);
 
+// Forgets what is known of every directory: each table is read again
+// before it is used, each resolved path resolved again, and the turn ends.
+// For a change in what the tables list (dot-files shown or hidden).
+void dosforgetall();
+
 // The DOS world's own changes, kept in step: an entry made (added, under
 // the DOS name dos: "" for a plain host name's own) or removed in d; a file
 // replaced by another of the same name.

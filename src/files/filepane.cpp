@@ -20,6 +20,10 @@
 static int64_t disktotal;  // bytes of the current disk, as last asked
 static int64_t diskfree;   // free bytes of the current disk, as last asked
 static int64_t diskused;   // disktotal - diskfree
+static int hostview;       // 1: the pane shows host names in place of the DOS names (key O)
+
+constexpr int HOSTNAMEWIDTH = 13;  // the name and extension columns and the blank after them
+constexpr int HOSTTEXT = 256;      // room for a host name as DOS gives it
 
 // Paints one file-list line on a screen row: reverse when tagged, the
 // letters of set attribute bits and the <dir> / <vol> marks in bright.
@@ -34,7 +38,14 @@ void paintfile(int index, int row) {
   char line[ENTRYLINE + 1];
   fmtentry(f, line);
   int attr = f->tagged ? settings.reverse : settings.normal;
+  // The host name view: the entry's host name over the name columns, cut
+  // with a marker when long; "." and ".." and an entry DOS no longer
+  // lists keep their line.
+  char host[HOSTTEXT];
+  bool byhost = hostview && f->name[0] != '.' && hostnameof(f->name, host, sizeof host) == 0;
+  if (byhost) memset(line, ' ', HOSTNAMEWIDTH);
   winputs(mainwindow, row, 36, line, attr);
+  if (byhost) winputhost(mainwindow, row, 36, HOSTNAMEWIDTH, host, attr, HOSTCUTEND);
   for (const auto &l : letters)
     if (f->attr & l.bit) winputs(mainwindow, row, l.col, l.letter, attr | 0x08);
   if (f->attr & 0x10)
@@ -47,6 +58,14 @@ void paintfile(int index, int row) {
 void repaintfile(int index) {
   if (index >= filepane.top && index <= filepane.bottom)
     paintfile(index, index - filepane.top + PANETOP);
+}
+
+// Switches the file pane between DOS names and host names (key O) and
+// paints it again; the list, its order and the cursor stay as they are.
+// The view lasts for the session.
+void togglehostview() {
+  hostview = !hostview;
+  if (filelist.count > 0) paneredraw(&filepane, paintfile);
 }
 
 // Makes the tree pane active: its markers and the double line of row 4.
@@ -155,5 +174,6 @@ void refreshscreen() {
 
 void filepanereset() {
   disktotal = diskfree = diskused = 0;
+  hostview = 0;
   paneheader = [] { showheader(0); };
 }

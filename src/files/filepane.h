@@ -14,6 +14,12 @@ void paintfile(int index, int row);
 // changed.
 void repaintfile(int index);
 
+// Switches the file pane between DOS names and host names (key O): in
+// the host name view each line shows its entry's host name over the name
+// and extension columns. Everything else stays: the entries, their order,
+// the cursor and what every command acts on.
+void togglehostview();
+
 // Make the tree or the file pane active: the markers and the double line
 // of row 4 (and for the file pane its figures). Called by the main loop,
 // the mouse handling, the list loaders and the destination picking.

@@ -13,36 +13,29 @@
 #include <cstring>
 #include <string>
 
-constexpr int HOSTTEXT = 256;                // room for a host text as DOS gives it
+constexpr int HOSTTEXT = 256;                // room for a host name as DOS gives it
+constexpr int HOSTPATH = 4096;               // room for a host path
 constexpr int DIRCOL = 1, DIRWIDTH = 33;     // columns under the tree pane
 constexpr int NAMECOL = 35, NAMEWIDTH = 30;  // columns under the file pane, before [NUM]
 constexpr char FRAMEFILL = (char)0xCD;       // the frame's double line
 
 static char dirkey[PATHMAX + 2];    // drive letter and curpath hostdir is for; "" none
-static char hostdir[HOSTTEXT];      // host path of that directory, code page 437
+static char hostdir[HOSTPATH];      // host path of that directory, as the host has it
 static char namekey[PATHMAX + 16];  // drive, curpath and DOS name hostname is for
 static char hostname[HOSTTEXT];     // its host name; "" when it needs no showing
 
 // Paints width columns of row 24 from col: the double line with " text "
-// on it one column in, text cut to fit (front: at the front, else in the
-// middle) with "..." where it was cut.
-static void hostfield(int col, int width, const char *text, int front, int attr) {
+// on it one column in, text (UTF-8 as the host has it) cut to fit (cut:
+// at the front or in the middle) with a marker where it was cut.
+static void hostfield(int col, int width, const char *text, int cut, int attr) {
   char fill[SCREENCOLS + 1];
   memset(fill, FRAMEFILL, (size_t)width);
   fill[width] = 0;
   winputs(mainwindow, 24, col, fill, settings.normal);
-  int room = width - 4, len = (int)strlen(text);
-  if (len == 0) return;
-  char shown[SCREENCOLS + 1];
-  if (len <= room) {
-    snprintf(shown, sizeof shown, " %s ", text);
-  } else if (front) {
-    snprintf(shown, sizeof shown, " ...%s ", text + len - (room - 3));
-  } else {
-    int tail = (room - 3) / 3, head = room - 3 - tail;
-    snprintf(shown, sizeof shown, " %.*s...%s ", head, text, text + len - tail);
-  }
-  winputs(mainwindow, 24, col + 1, shown, attr);
+  if (!*text) return;
+  winputs(mainwindow, 24, col + 1, " ", attr);
+  int n = winputhost(mainwindow, 24, col + 2, width - 4, text, attr, cut);
+  winputs(mainwindow, 24, col + 2 + n, " ", attr);
 }
 
 void showhostdir() {
@@ -50,9 +43,9 @@ void showhostdir() {
   snprintf(key, sizeof key, "%c%s", 'A' + curdrive, curpath);
   if (strcmp(key, dirkey) != 0) {
     memcpy(dirkey, key, sizeof key);
-    if (doshostdir(curpath, hostdir, sizeof hostdir) != 0) hostdir[0] = 0;
+    if (doshostdirtext(curpath, hostdir, sizeof hostdir) != 0) hostdir[0] = 0;
   }
-  hostfield(DIRCOL, DIRWIDTH, hostdir, 1, settings.normal);
+  hostfield(DIRCOL, DIRWIDTH, hostdir, HOSTCUTFRONT, settings.normal);
 }
 
 // True when a host name is the DOS name in some letter case.
@@ -71,7 +64,7 @@ void showhostname(int fresh) {
     hostname[0] = 0;
     // Only an alias carries the marker '~'; any other name is its host name.
     if (strchr(name, '~') &&
-        (doshostname(name, hostname, sizeof hostname) != 0 || samebutcase(hostname, name)))
+        (hostnameof(name, hostname, sizeof hostname) != 0 || samebutcase(hostname, name)))
       hostname[0] = 0;
     // A link out of the drive shows where it leads.
     char target[HOSTTEXT];
@@ -81,7 +74,7 @@ void showhostname(int fresh) {
       snprintf(hostname, sizeof hostname, "%s", (shown + target).c_str());
     }
   }
-  hostfield(NAMECOL, NAMEWIDTH, hostname, 0, settings.normal | 0x08);
+  hostfield(NAMECOL, NAMEWIDTH, hostname, HOSTCUTMIDDLE, settings.normal | 0x08);
 }
 
 void hostlinereset() {

@@ -18,6 +18,7 @@ static const uint32_t vgapalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 
 void terminvalidate(termshown *shown) {
   for (auto &row : shown->cells)
     for (auto &cell : row) cell = TERMUNKNOWN;
+  memset(shown->texts, 0, sizeof shown->texts);
   shown->row = shown->col = -1;
   shown->attr = -1;
 }
@@ -176,6 +177,8 @@ static char asciiglyph(uint8_t ch) {
   case 0x1F: return 'v';
   case 0x00:
   case 0xFF: return ' ';
+  case 0xAE: return '<';
+  case 0xAF: return '>';  // also the marker where a host name is cut
   default: break;
   }
   static const char accented[] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?";
@@ -263,7 +266,8 @@ static void moveto(std::string &out, termshown *shown, int row, int col, const u
     bool same = true;
     for (int c = shown->col; c < col && same; c++) {
       const uint8_t *cell = cells + (row * SCREENCOLS + c) * 2;
-      same = cell[1] == shown->attr && shown->cells[row][c] == ((uint32_t)cell[1] << 8 | cell[0]);
+      same = cell[1] == shown->attr && shown->cells[row][c] == ((uint32_t)cell[1] << 8 | cell[0]) &&
+             shown->texts[row][c][0] == 0;
       termglyph(gap, cell[0], caps);
     }
     if (same && gap.size() <= move.size()) move = gap;
@@ -273,21 +277,60 @@ static void moveto(std::string &out, termshown *shown, int row, int col, const u
   shown->col = col;
 }
 
+// The Unicode texts a draw puts in place of the cells' glyphs: "" for a
+// glyph, RIGHTHALF for the right half of a two-column character (the
+// left half's drawing covers it).
+static const char RIGHTHALF[] = "\x01";
+struct drawtexts {
+  const char *text[SCREENROWS][SCREENCOLS];
+};
+
+static void celldrawtexts(drawtexts *want, const uint8_t *cells, const celltext *texts,
+                          const termcaps &caps) {
+  for (int r = 0; r < SCREENROWS; r++) {
+    for (int c = 0; c < SCREENCOLS; c++) {
+      const celltext *t =
+          texts && caps.utf8 ? celltextlive(texts, cells, r * SCREENCOLS + c) : nullptr;
+      want->text[r][c] = !t ? "" : t->kind == CELLRIGHT ? RIGHTHALF : t->text;
+    }
+  }
+}
+
+// Whether the terminal shows cell (r, c) as wanted: its glyph or text,
+// and for a two-column character its right half too.
+static bool cellshown(const termshown *shown, const uint8_t *cells, const drawtexts &want, int r,
+                      int c) {
+  const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
+  if (shown->cells[r][c] != ((uint32_t)cell[1] << 8 | cell[0])) return false;
+  if (strcmp(shown->texts[r][c], want.text[r][c]) != 0) return false;
+  bool wide = c + 1 < SCREENCOLS && want.text[r][c + 1] == RIGHTHALF;
+  return !wide || strcmp(shown->texts[r][c + 1], RIGHTHALF) == 0;
+}
+
 // Sends the cells that differ from what the terminal shows, row by row.
-static void drawdiff(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
-                     const termcaps &caps) {
+static void drawdiff(std::string &out, termshown *shown, const uint8_t *cells,
+                     const drawtexts &want, bool mono, const termcaps &caps) {
   for (int r = 0; r < SCREENROWS; r++) {
     for (int c = 0; c < SCREENCOLS; c++) {
       const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
-      uint32_t want = (uint32_t)cell[1] << 8 | cell[0];
-      if (shown->cells[r][c] == want) continue;
+      if (cellshown(shown, cells, want, r, c) || want.text[r][c] == RIGHTHALF) continue;
       moveto(out, shown, r, c, cells, caps);
       if (shown->attr != cell[1]) {
         sgrchange(out, shown->attr, cell[1], mono, caps);
         shown->attr = cell[1];
       }
-      termglyph(out, cell[0], caps);
-      shown->cells[r][c] = want;
+      const char *text = want.text[r][c];
+      if (text[0])
+        out += text;
+      else
+        termglyph(out, cell[0], caps);
+      shown->cells[r][c] = (uint32_t)cell[1] << 8 | cell[0];
+      snprintf(shown->texts[r][c], sizeof shown->texts[r][c], "%s", text);
+      if (c + 1 < SCREENCOLS && want.text[r][c + 1] == RIGHTHALF) {  // both halves drawn
+        c++;
+        shown->cells[r][c] = (uint32_t)cell[3] << 8 | cell[2];
+        snprintf(shown->texts[r][c], sizeof shown->texts[r][c], "%s", RIGHTHALF);
+      }
       // The cursor stays in the last column until the next character.
       shown->col = c + 1 < SCREENCOLS ? c + 1 : -1;
       if (shown->col < 0) shown->row = -1;
@@ -296,11 +339,13 @@ static void drawdiff(std::string &out, termshown *shown, const uint8_t *cells, b
 }
 
 // The cells of screen row r that equal row from of what is shown.
-static int samecells(const termshown *shown, const uint8_t *cells, int r, int from) {
+static int samecells(const termshown *shown, const uint8_t *cells, const drawtexts &want, int r,
+                     int from) {
   int n = 0;
   for (int c = 0; c < SCREENCOLS; c++) {
     const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
-    n += shown->cells[from][c] == ((uint32_t)cell[1] << 8 | cell[0]);
+    n += shown->cells[from][c] == ((uint32_t)cell[1] << 8 | cell[0]) &&
+         strcmp(shown->texts[from][c], want.text[r][c]) == 0;
   }
   return n;
 }
@@ -308,13 +353,14 @@ static int samecells(const termshown *shown, const uint8_t *cells, int r, int fr
 // The rows top..bottom that gain most when what is shown moves by one line
 // (up: 1, down: -1): the run of rows whose cells match the shown row next
 // to them better than the shown row itself. False when no run gains.
-static bool scrollrun(const termshown *shown, const uint8_t *cells, int up, int *top, int *bottom) {
+static bool scrollrun(const termshown *shown, const uint8_t *cells, const drawtexts &want, int up,
+                      int *top, int *bottom) {
   int best = 0, sum = 0, start = 0;
   for (int r = 0; r < SCREENROWS; r++) {
     int from = r + up;
     int gain = from < 0 || from >= SCREENROWS
                    ? -SCREENCOLS
-                   : samecells(shown, cells, r, from) - samecells(shown, cells, r, r);
+                   : samecells(shown, cells, want, r, from) - samecells(shown, cells, want, r, r);
     if (sum <= 0) sum = 0, start = r;
     sum += gain;
     if (sum > best) best = sum, *top = start, *bottom = r;
@@ -333,33 +379,38 @@ static void scrollrows(std::string &out, termshown *shown, int top, int bottom, 
   out += buf;
   if (up > 0) {
     memmove(shown->cells[top], shown->cells[top + 1], sizeof shown->cells[0] * (bottom - top));
+    memmove(shown->texts[top], shown->texts[top + 1], sizeof shown->texts[0] * (bottom - top));
   } else {
     memmove(shown->cells[top + 1], shown->cells[top], sizeof shown->cells[0] * (bottom - top));
+    memmove(shown->texts[top + 1], shown->texts[top], sizeof shown->texts[0] * (bottom - top));
   }
   int fresh = up > 0 ? bottom : top;
   for (uint32_t &cell : shown->cells[fresh]) cell = TERMUNKNOWN;
+  memset(shown->texts[fresh], 0, sizeof shown->texts[fresh]);
   shown->row = shown->col = 0;  // resetting the region homes the cursor
 }
 
 void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
-                   const termcaps &caps) {
+                   const termcaps &caps, const celltext *texts) {
   if (shown->mono != mono) {
     terminvalidate(shown);
     shown->mono = mono;
   }
+  static drawtexts want;
+  celldrawtexts(&want, cells, texts, caps);
   termshown plain = *shown;
   std::string best;
-  drawdiff(best, &plain, cells, mono, caps);
+  drawdiff(best, &plain, cells, want, mono, caps);
   termshown *chosen = &plain, scrolled[2];
   for (int i = 0; i < 2; i++) {
     int up = i == 0 ? 1 : -1, t, b;
-    if (best.size() < 32 || !scrollrun(shown, cells, up, &t, &b)) continue;
+    if (best.size() < 32 || !scrollrun(shown, cells, want, up, &t, &b)) continue;
     int top = up > 0 ? t : t - 1, bottom = up > 0 ? b + 1 : b;
     if (top < 0 || bottom >= SCREENROWS || top >= bottom) continue;
     scrolled[i] = *shown;
     std::string viascroll;
     scrollrows(viascroll, &scrolled[i], top, bottom, up);
-    drawdiff(viascroll, &scrolled[i], cells, mono, caps);
+    drawdiff(viascroll, &scrolled[i], cells, want, mono, caps);
     if (viascroll.size() < best.size()) {
       best = std::move(viascroll);
       chosen = &scrolled[i];

@@ -3,6 +3,7 @@
 // screen memory holds. Pure routines; terminal.cpp does the writing.
 #pragma once
 
+#include "pc/celltext.h"
 #include "pc/screen.h"
 
 #include <cstdint>
@@ -19,9 +20,10 @@ struct termcaps {
 constexpr uint32_t TERMUNKNOWN = 0xFFFFFFFF;
 struct termshown {
   uint32_t cells[SCREENROWS][SCREENCOLS];
-  int row, col;  // terminal cursor, -1 when unknown
-  int attr;      // attribute the terminal draws with now, -1 when unknown
-  bool mono;     // cells were drawn under the monochrome rules
+  char texts[SCREENROWS][SCREENCOLS][CELLTEXTMAX + 1];  // Unicode text drawn for a cell, "" none
+  int row, col;                                         // terminal cursor, -1 when unknown
+  int attr;   // attribute the terminal draws with now, -1 when unknown
+  bool mono;  // cells were drawn under the monochrome rules
 };
 
 // Forgets what the terminal shows, so that the next draw repaints everything.
@@ -37,5 +39,7 @@ void termglyph(std::string &out, uint8_t ch, const termcaps &caps);
 // Appends the bytes that bring the terminal from *shown to cells (80 x 25
 // (character, attribute) pairs, the screen memory layout), at terminal
 // position (0, 0), sending only the cells that differ. Updates *shown.
+// texts: the Unicode texts of the cells (celltexts), drawn in place of
+// their stand-ins on a terminal that shows Unicode; null for none.
 void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
-                   const termcaps &caps);
+                   const termcaps &caps, const celltext *texts = nullptr);

@@ -457,7 +457,7 @@ void render() {
     }
     uint8_t cells[SCREENBYTES];
     composescreen(cells);
-    termdrawcells(out, &term.shown, cells, bda[BDAVIDEOMODE] == 7, term.caps);
+    termdrawcells(out, &term.shown, cells, bda[BDAVIDEOMODE] == 7, term.caps, celltexts);
     drawcursor(out);
   }
   writeall(out.data(), out.size());

@@ -75,6 +75,7 @@ static void altkey(int c, termevent *ev) {
   if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
   if (c >= 'a' && c <= 'z') setkey(ev, altletterscan[c - 'a'] + 128, true);
   if (c >= '1' && c <= '8') setkey(ev, 248 + c - '1', true);
+  if (c == '.') setkey(ev, 0x34 + 128, true);  // the scan code of the '.' key
 }
 
 // Ctrl + a character: letters and [ \ ] give their control codes.

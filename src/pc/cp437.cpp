@@ -54,23 +54,27 @@ int cp437fromunicode(uint32_t cp) {
   return it->second;
 }
 
-void cp437utf8(std::string &out, uint8_t ch) {
-  uint32_t u = cp437unicode[ch];
+void utf8append(std::string &out, uint32_t u) {
   if (u < 0x80) {
     out += (char)u;
   } else if (u < 0x800) {
     out += (char)(0xC0 | u >> 6);
     out += (char)(0x80 | (u & 0x3F));
-  } else {
+  } else if (u < 0x10000) {
     out += (char)(0xE0 | u >> 12);
+    out += (char)(0x80 | ((u >> 6) & 0x3F));
+    out += (char)(0x80 | (u & 0x3F));
+  } else {
+    out += (char)(0xF0 | u >> 18);
+    out += (char)(0x80 | ((u >> 12) & 0x3F));
     out += (char)(0x80 | ((u >> 6) & 0x3F));
     out += (char)(0x80 | (u & 0x3F));
   }
 }
 
-// Decodes the UTF-8 sequence at s[*at]; -1 (and one byte consumed) when
-// it is invalid, overlong or cut short.
-static int32_t utf8next(const std::string &s, size_t *at) {
+void cp437utf8(std::string &out, uint8_t ch) { utf8append(out, cp437unicode[ch]); }
+
+int32_t utf8decode(const std::string &s, size_t *at) {
   uint8_t b = (uint8_t)s[(*at)++];
   if (b < 0x80) return b;
   int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
@@ -89,7 +93,7 @@ static int32_t utf8next(const std::string &s, size_t *at) {
 std::string cp437fromutf8(const std::string &utf8) {
   std::string out;
   for (size_t at = 0; at < utf8.size();) {
-    int32_t cp = utf8next(utf8, &at);
+    int32_t cp = utf8decode(utf8, &at);
     int ch = cp < 0x20 || cp == 0x7F ? -1 : cp437fromunicode((uint32_t)cp);
     out += ch < 0x20 ? '?' : (char)ch;
   }

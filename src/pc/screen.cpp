@@ -1,6 +1,7 @@
 // Screen memory, the BIOS data area and interrupt 10h of the virtual PC.
 #include "screen.h"
 
+#include "celltext.h"
 #include "frontend.h"
 
 #include <algorithm>
@@ -16,7 +17,10 @@ int intsoff;                // 1 while interrupts are disabled
 
 uint8_t *screenseg(unsigned) { return vram; }
 
-void screentouched() { screengen++; }
+void screentouched(int at, int n) {
+  celltextdrop(at, n);
+  screengen++;
+}
 
 uint8_t peekb(unsigned seg, unsigned off) {
   if (seg == SEGBIOS) return bda[off & 0xFF];
@@ -29,6 +33,7 @@ void pokeb(unsigned seg, unsigned off, uint8_t value) {
     bda[off & 0xFF] = value;
   } else if ((seg == SEGCOLOUR || seg == SEGMONO) && off < SCREENBYTES) {
     vram[off] = value;
+    celltextdrop((int)off / 2, 1);
   }
   screengen++;
 }
@@ -45,6 +50,7 @@ void enable() { intsoff = 0; }
 
 static void clearcells(int top, int left, int bottom, int right, int attr) {
   for (int r = top; r <= bottom; r++) {
+    celltextdrop(r * SCREENCOLS + left, right - left + 1);
     for (int c = left; c <= right; c++) {
       vram[(r * SCREENCOLS + c) * 2] = ' ';
       vram[(r * SCREENCOLS + c) * 2 + 1] = (uint8_t)attr;
@@ -93,6 +99,7 @@ void vidscroll(int down, int lines, int attr, int top, int left, int bottom, int
     clearcells(top, left, bottom, right, attr);
   } else {
     size_t span = (right - left + 1) * 2;
+    for (int r = top; r <= bottom; r++) celltextdrop(r * SCREENCOLS + left, right - left + 1);
     for (int i = 0; i < height - lines; i++) {
       int to = down ? bottom - i : top + i;
       int from = down ? to - lines : to + lines;
@@ -110,6 +117,7 @@ void vidwritecharattr(int ch, int attr, int count) {
   int col = std::min<int>(bda[BDACURSORPOS], SCREENCOLS - 1);
   int row = std::min<int>(bda[BDACURSORPOS + 1], SCREENROWS - 1);
   int at = row * SCREENCOLS + col;
+  celltextdrop(at, count);
   for (int i = 0; i < count && at + i < SCREENROWS * SCREENCOLS; i++) {
     vram[(at + i) * 2] = (uint8_t)ch;
     vram[(at + i) * 2 + 1] = (uint8_t)attr;
@@ -130,6 +138,7 @@ void vidteletype(int ch) {
   case 10: row++; break;
   default:
     vram[(row * SCREENCOLS + col) * 2] = (uint8_t)ch;
+    celltextdrop(row * SCREENCOLS + col, 1);
     if (++col == SCREENCOLS) col = 0, row++;
   }
   if (row == SCREENROWS) {
@@ -144,6 +153,7 @@ int vidgetmode() { return bda[BDAVIDEOMODE]; }
 
 void screenreset(bool mono) {
   memset(bda, 0, sizeof bda);
+  celltextreset();
   portreads = 0;
   statusport = 0;
   intsoff = 0;

@@ -32,8 +32,10 @@ uint8_t *screenseg(unsigned seg);
 uint8_t peekb(unsigned seg, unsigned off);
 void pokeb(unsigned seg, unsigned off, uint8_t value);
 
-// Records that screen memory was written directly by the program.
-void screentouched();
+// Records that screen memory was written directly by the program: the
+// n cells from cell at (row * SCREENCOLS + col) lose their text
+// (celltext.h).
+void screentouched(int at, int n);
 
 // Port input; only the colour status port exists. Its bit 0 toggles on every read.
 uint8_t inportb(unsigned port);

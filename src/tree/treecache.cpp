@@ -9,6 +9,7 @@
 #include "dos/dosfile.h"
 #include "tree/dirtree.h"
 #include "tree/newpath.h"
+#include "files/filelist.h"
 #include "files/filepane.h"
 
 #include <cctype>
@@ -201,6 +202,30 @@ int readtreefile() {
   sorttree();
   treemakelines();
   return 0;
+}
+
+// Shows or hides the host's dot-files (keys Z and Alt-.): DOS lists them
+// from now on or stops, so the tree is scanned again and the file list
+// read again, with the entry that was under the file cursor kept under it
+// where it is still listed. A current directory that is hidden now gives
+// way to the nearest directory above it that is not.
+void toggledotfiles() {
+  char keep[sizeof filelist.entry[0]->name] = "";
+  if (filelist.count > 0)
+    memcpy(keep, filelist.entry[filepane.top + filepane.cursor]->name, sizeof keep);
+  dotfiles(!dotfiles(-1));
+  char dir[PATHMAX];
+  snprintf(dir, sizeof dir, "%s", curpath);
+  while (doschdir(dir) != 0 && strcmp(dir, "\\") != 0) {
+    char *slash = strrchr(dir, '\\');
+    slash[slash == dir ? 1 : 0] = 0;
+  }
+  refreshtree();
+  for (int i = 0; i < filelist.count; i++) {
+    if (strcmp(filelist.entry[i]->name, keep) != 0) continue;
+    filefollow(filelist.entry[i]);
+    break;
+  }
 }
 
 void refreshtree() {

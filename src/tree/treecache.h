@@ -20,3 +20,7 @@ int treecachename83(char *name);
 // The refresh command: drops the drive's cache file and builds its tree
 // and file list anew from the disk. Called by the main loop on key U.
 void refreshtree();
+
+// Shows or hides the host's dot-files (keys Z and Alt-.) and reads the
+// tree and the file list again, the entry under the file cursor kept.
+void toggledotfiles();

@@ -47,10 +47,11 @@ TEST(hostline, nameundercursor) {
   } rows[] = {
       {"MYLONG~1.TXT", shownname("my long name.txt")},
       {"CAF_ME~1.TXT", shownname("caf\x82 menu.txt")},
-      {"______~1.TXT", shownname("????????.txt")},
+      {"______~1.TXT", shownname(std::string(16, '?') + ".txt")},  // two cells a character
       {"README.TXT", FRAME},
       {"REPORT.TXT", FRAME},
-      {"AVERYL~1.TXT", shownname("a very long host...ile.txt")},  // cut in the middle
+      {"AVERYL~1.TXT", shownname("a very long host \xAF"
+                                 "file.txt")},  // cut in the middle
   };
   for (auto &r : rows) {
     cursorto(r.dos);
@@ -111,6 +112,6 @@ TEST(hostline, directory) {
     scriptkey(KEYENTER);
   }
   std::string deep = z.c / "src/deeper/and deeper still";
-  EXPECT_EQ(dirfield(), "\xCD ..." + deep.substr(deep.size() - 26) + " \xCD") << screendump();
+  EXPECT_EQ(dirfield(), "\xCD \xAF" + deep.substr(deep.size() - 28) + " \xCD") << screendump();
   scriptstop();
 }

@@ -41,8 +41,8 @@ TEST(termdraw, glyphs) {
   for (int ch : {0xC9, 0x10, 0x41}) termglyph(utf8, ch, {true, 16, false});
   EXPECT_EQ(utf8, "\xE2\x95\x94\xE2\x96\xBA"
                   "A");
-  for (int ch : {0xC9, 0x10, 0x41, 0x82}) termglyph(plain, ch, {false, 16, false});
-  EXPECT_EQ(plain, "\x1b(0l\x1b(B>Ae");
+  for (int ch : {0xC9, 0x10, 0x41, 0x82, 0xAF}) termglyph(plain, ch, {false, 16, false});
+  EXPECT_EQ(plain, "\x1b(0l\x1b(B>Ae>");
 }
 
 TEST(termdraw, sendsonlychangedcells) {

@@ -183,6 +183,8 @@ TEST(termkeys, altandmeta) {
        "A",
        158, true},
       {"\x1bq", 144, true},
+      {"\x1b.", 180, true},  // Alt-. (scan code 34h), as in mc
+      {"\x1b[46;3u", 180, true},
       {"\xe1", 158, true, false},
       {"\xb1", 248, true, false},
       {"\xc5", 146, true, false},
@@ -201,7 +203,7 @@ TEST(termkeys, metaformofaltcommands) {
     int code;
   } alts[] = {{'a', 158}, {'c', 174}, {'d', 160}, {'e', 146}, {'l', 166}, {'m', 178},
               {'p', 153}, {'r', 147}, {'v', 175}, {'1', 248}, {'2', 249}, {'3', 250},
-              {'4', 251}, {'A', 158}, {'D', 160}, {'V', 175}};
+              {'4', 251}, {'A', 158}, {'D', 160}, {'V', 175}, {'.', 180}};
   for (const auto &a : alts) {
     int meta = (unsigned char)a.key | 0x80;
     std::string latin1(1, (char)meta);

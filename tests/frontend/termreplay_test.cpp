@@ -3,6 +3,7 @@
 // through scrolling, paging, switching panes and entering directories.
 #include "console/keys.h"
 #include "frontend/termdraw.h"
+#include "pc/celltext.h"
 #include "pc/cp437.h"
 #include "pc/screen.h"
 #include "support/hostdir.h"
@@ -43,7 +44,7 @@ struct replay {
   // Sends what changed in screen memory to the emulator.
   void draw() {
     std::string out;
-    termdrawcells(out, &shown, vram, false, caps);
+    termdrawcells(out, &shown, vram, false, caps, celltexts);
     bytes += out.size();
     scrolls += out.find("r\x1b[") != std::string::npos;
     vterm_input_write(vt, out.data(), out.size());
@@ -76,6 +77,18 @@ struct replay {
         uint8_t ch = vram[(r * SCREENCOLS + c) * 2], attr = vram[(r * SCREENCOLS + c) * 2 + 1];
         uint32_t want = cp437unicode[ch] == 0 ? ' ' : cp437unicode[ch];
         uint32_t got = cell.chars[0] == 0 ? ' ' : cell.chars[0];
+        // A host text shows its own characters; a wide one covers two
+        // cells, the emulator's right one holding nothing of its own.
+        const celltext *t = caps.utf8 ? celltextlive(celltexts, vram, r * SCREENCOLS + c) : nullptr;
+        if (t && t->kind == CELLRIGHT) continue;
+        if (t) {
+          std::string text = t->text;
+          size_t at = 0;
+          want = (uint32_t)utf8decode(text, &at);
+          if ((t->kind == CELLWIDE) != (cell.width == 2))
+            return "row " + std::to_string(r) + " col " + std::to_string(c) + ": width " +
+                   std::to_string(cell.width);
+        }
         VTermColor fg = colour(attr & 0x0F), bg = colour((attr >> 4) & 7);
         VTermColor gotfg = rgb(cell.fg), gotbg = rgb(cell.bg), wantfg = rgb(fg), wantbg = rgb(bg);
         if (got != want || !vterm_color_is_equal(&gotfg, &wantfg) ||
@@ -124,5 +137,44 @@ TEST(termreplay, emulatorshowsscreenmemory) {
     }
     scriptkey(KEYHOME);  // the next pass starts from another screen
   }
+  scriptstop();
+}
+
+// Host names in the host name view and on the bottom line reach the
+// terminal as their own characters, wide ones in two columns, through
+// scrolling, a box over them, F7 and back to DOS names; without UTF-8 the
+// terminal gets the code page's stand-ins in plain ASCII.
+TEST(termreplay, hostnames) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E";  // 日本語
+  for (int i = 0; i < 30; i++)
+    z.c.file(std::to_string(10 + i) + (i % 3 == 0   ? " caf\xC3\xA9 au lait.txt"
+                                       : i % 3 == 1 ? " " + japanese + ".txt"
+                                                    : " " + japanese + japanese + "x.txt"));
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << screendump();
+  replay rp(termcaps{true, 16, false});
+  scriptkey('o');
+  rp.draw();
+  ASSERT_EQ(rp.difference(), "") << screendump();
+  VTermScreenCell cell;
+  vterm_screen_get_cell(rp.screen, {6, 39}, &cell);  // "11 日本語.txt": 日 after "11 "
+  EXPECT_EQ(cell.chars[0], 0x65E5u);
+  EXPECT_EQ(cell.width, 2);
+  const int keys[] = {KEYEND,  KEYEND,  KEYDOWN, KEYUP, KEYPGUP, 'd',     'n',     KEYF7,
+                      KEYHOME, KEYDOWN, 'o',     'o',   KEYPGDN, KEYLEFT, KEYRIGHT};
+  int step = 0;
+  for (int k : keys) {
+    scriptkey(k);
+    rp.draw();
+    ASSERT_EQ(rp.difference(), "") << "after key " << step << " (" << k << ")\n" << screendump();
+    step++;
+  }
+  replay ascii(termcaps{false, 16, false});
+  std::string out;
+  termdrawcells(out, &ascii.shown, vram, false, ascii.caps, celltexts);
+  for (unsigned char ch : out) EXPECT_LT(ch, 0x80);
+  EXPECT_NE(out.find("????"), std::string::npos);  // the stand-ins of wide characters
   scriptstop();
 }

@@ -1,12 +1,27 @@
 // Reading the virtual PC's screen in tests.
 #include "support/screentext.h"
 
+#include "pc/celltext.h"
+#include "pc/cp437.h"
 #include "pc/screen.h"
 
 std::string screentext(int row, int col, int len) {
   std::string text;
   for (int i = 0; i < len && col + i < SCREENCOLS; i++)
     text += (char)vram[(row * SCREENCOLS + col + i) * 2];
+  return text;
+}
+
+std::string screenunicode(int row, int col, int len) {
+  std::string text;
+  for (int i = 0; i < len && col + i < SCREENCOLS; i++) {
+    int at = row * SCREENCOLS + col + i;
+    const celltext *t = celltextlive(celltexts, vram, at);
+    if (!t)
+      cp437utf8(text, vram[at * 2]);
+    else if (t->kind != CELLRIGHT)
+      text += t->text;
+  }
   return text;
 }
 

@@ -6,6 +6,11 @@
 // The characters of len cells of a row from col.
 std::string screentext(int row, int col = 0, int len = 80);
 
+// The same as the display shows it, in UTF-8: the Unicode text of cells
+// that carry one (the right half of a wide character adds nothing), the
+// code page's characters elsewhere.
+std::string screenunicode(int row, int col = 0, int len = 80);
+
 // The attribute of one cell.
 int screenattr(int row, int col);
 
