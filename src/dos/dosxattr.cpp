@@ -51,18 +51,21 @@ static int dosattrload(const hostdirref &dir, const char *name, bool link, unsig
   return dosattrfound(hostgetxattr(dir, name, link, XATTRNAME, &v), v, bits);
 }
 
-int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, bool dotfile,
-                bool link) {
+int dosplainattr(const hostinfo &st, bool dotfile) {
   bool isdir = st.type == HOSTDIR;
-  int attr = isdir ? DOSADIR : 0;
-  unsigned bits = 0;
-  if (dosattrload(dir, name, link, &bits) == XVALUE)
-    attr |= (int)bits & (isdir ? XATTRBITS : XATTRBITS & ~DOSARDONLY);
-  else if (!isdir)
-    attr |= DOSAARCHIVE;
+  int attr = isdir ? DOSADIR : DOSAARCHIVE;
   if (!isdir && !(st.mode & S_IWUSR)) attr |= DOSARDONLY;
   if (dotfile) attr |= DOSAHIDDEN;
   return attr;
+}
+
+int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, bool dotfile,
+                bool link) {
+  unsigned bits = 0;
+  if (dosattrload(dir, name, link, &bits) != XVALUE) return dosplainattr(st, dotfile);
+  bool isdir = st.type == HOSTDIR;
+  int attr = (int)bits & (isdir ? XATTRBITS : XATTRBITS & ~DOSARDONLY);
+  return (dosplainattr(st, dotfile) & ~DOSAARCHIVE) | attr;
 }
 
 // The write permissions files lost when they were made read-only in this
