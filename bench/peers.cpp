@@ -1,8 +1,12 @@
 // zolt beside other terminal file managers (nnn, mc), each on a pseudo-
 // terminal of its own of 80 x 25 whose output feeds a terminal emulator
-// (libvterm): time to the first complete frame (medians of interleaved
-// runs), peak memory, bytes and latency of a Down that scrolls the list and
-// of a PgDn, and CPU time and wake-ups while idle. A benchmark, not a test.
+// (libvterm): for every program the time to the first complete frame and
+// to completion (every entry read and the process idle: the end of its
+// last busy moment, found from its CPU time, before a quiet spell), peak
+// memory and the bytes sent until then (medians and spreads of interleaved
+// runs, each round started by another program), bytes and latency of a
+// Down that scrolls the list and of a PgDn, and CPU time and wake-ups
+// while idle. A benchmark, not a test.
 //
 // Usage: bench_peers /path/to/zolt [RUNS [FOLDER]] (FOLDER: part of a
 // folder's name, to measure only that one)   (bench/peers.sh builds, installs the
@@ -11,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +145,42 @@ struct session {
     send(std::string(buf, n));
   }
 
+  // Nanoseconds the process's threads have run (their schedstat).
+  long long cpuns() {
+    long long sum = 0;
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    DIR *d = opendir(dir.c_str());
+    if (!d) return 0;
+    while (dirent *e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(dir + "/" + e->d_name + "/schedstat");
+      long long ns = 0;
+      in >> ns;
+      sum += ns;
+    }
+    closedir(d);
+    return sum;
+  }
+
+  // Waits until the program is idle: neither output nor more than a fifth
+  // of a 5 ms sample on the CPU for quiet_ms. Returns the milliseconds
+  // from since to the end of its last busy sample.
+  double untilidle(clk::time_point since, int quiet_ms = 300, int limit_ms = 120000) {
+    long long last = cpuns();
+    auto prev = clk::now(), busy = prev;
+    while (clk::now() - busy < std::chrono::milliseconds(quiet_ms) &&
+           clk::now() - since < std::chrono::milliseconds(limit_ms)) {
+      bool out = pump(5) > 0;
+      auto now = clk::now();
+      long long cpu = cpuns();
+      long long dt = std::chrono::duration_cast<std::chrono::nanoseconds>(now - prev).count();
+      if (out || cpu - last > dt / 5) busy = now;
+      last = cpu;
+      prev = now;
+    }
+    return std::chrono::duration<double, std::milli>(busy - since).count();
+  }
+
   long status(const char *field) {  // a figure of /proc/pid/status, in its unit
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -185,7 +226,8 @@ struct folder {
 void touch(const std::string &path) { std::ofstream(path) << ""; }
 
 // The folders measured, made once under base.
-std::vector<folder> makefolders(const std::string &base) {
+// million: also a folder of 1,000,000 files (made only when measured).
+std::vector<folder> makefolders(const std::string &base, bool million) {
   std::vector<folder> out;
   auto make = [&](const std::string &name, int dirs, int files, int wide) {
     std::string p = base + "/" + name;
@@ -207,8 +249,11 @@ std::vector<folder> makefolders(const std::string &base) {
   };
   out.push_back({"40 dirs, 300 files", make("small", 40, 300, 0), true, false, false, false});
   out.push_back({"500 files", make("500", 0, 500, 0), false, true, false, false});
+  out.push_back({"1,000 files", make("1k", 0, 1000, 0), false, true, false, false});
   out.push_back({"10,000 files", make("10k", 0, 10000, 0), false, true, false, false});
   out.push_back({"100,000 files", make("100k", 0, 100000, 0), false, true, false, false});
+  if (million)
+    out.push_back({"1,000,000 files", make("1m", 0, 1000000, 0), false, true, false, false});
   std::string tree = make("tree", 149, 10000, 4);
   out.push_back({"149 dirs, 10,000 files, no cache", tree, true, false, false, false});
   out.push_back({"the same with the tree cache", tree, true, false, true, false});
@@ -223,8 +268,7 @@ double median(std::vector<double> v) {
 }
 
 struct figures {
-  std::vector<double> frame_ms;
-  long peak_kb = 0;
+  std::vector<double> frame_ms, complete_ms, peak_mb, bytes;  // per run, until complete
   double down_bytes = -1, pgdn_bytes = -1, down_ms = -1;
   long idle_ticks = -1, idle_wakeups = -1;
   std::vector<double> tree_ms, find_ms;            // zolt's whole tree, and find -type d, per run
@@ -276,12 +320,15 @@ void run(const peer &p, const folder &f, const std::string &home, bool full, fig
   auto start = clk::now();
   session s(p.argv, f.path, env);
   std::string marker = p.marker(f.big ? "big" : f.dirs ? "dirs" : "files");
-  double ms = s.waitfor(marker, start, 5000);
+  double ms = s.waitfor(marker, start, 60000);
   if (ms < 0) {
     fprintf(stderr, "%s in %s: no first frame\n%s\n", p.name, f.path.c_str(), s.text().c_str());
     return;
   }
   fig->frame_ms.push_back(ms);
+  fig->complete_ms.push_back(s.untilidle(start));
+  fig->peak_mb.push_back(s.status("VmHWM:") / 1024.0);
+  fig->bytes.push_back((double)s.bytes);
   if (zolt && f.bigtree) {
     while (!fs::exists(scandir + "/zoltdirc.zlt") && clk::now() - start < std::chrono::seconds(30))
       s.pump(2);
@@ -290,7 +337,6 @@ void run(const peer &p, const folder &f, const std::string &home, bool full, fig
   }
   if (!full) return;
   s.settle();
-  fig->peak_kb = std::max(fig->peak_kb, s.status("VmHWM:"));
   if (zolt && f.big) {
     timekeys(s, fig);
     s.answer("\x1b[H");
@@ -331,7 +377,8 @@ int main(int argc, char **argv) {
   std::string base = "/tmp/zoltpeers";
   std::string home = base + "/home";
   fs::create_directories(home + "/zoltdir");
-  std::vector<folder> folders = makefolders(base);
+  bool million = argc > 3 && std::string("1,000,000 files").find(argv[3]) != std::string::npos;
+  std::vector<folder> folders = makefolders(base, million);
   std::vector<peer> peers = {
       {"zolt", {argv[1]}, {}, [](const std::string &) { return "AAA      TXT"; }},
       {"nnn", {"nnn"}, {}, [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; }},
@@ -349,20 +396,30 @@ int main(int argc, char **argv) {
         run(peers[i], f, home, r == runs - 1, &figs[i]);
       }
     printf("\n%s (%s)\n", f.name.c_str(), f.path.c_str());
-    printf("  %-5s %9s %13s %8s %9s %8s %8s %9s %8s\n", "", "frame ms", "spread", "peak MB",
-           "Down B", "Down ms", "PgDn B", "idle CPU", "wakeups");
+    printf("  %-5s %20s %20s %16s %9s %7s %7s %7s %8s %7s\n", "", "first ms (spread)",
+           "complete ms (spread)", "peak MB (spread)", "bytes", "Down B", "Down ms", "PgDn B",
+           "idle CPU", "wakeups");
+    auto cell = [](const std::vector<double> &v, const char *fmt) {
+      char out[48] = "-";
+      if (v.empty()) return std::string(out);
+      auto mm = std::minmax_element(v.begin(), v.end());
+      char f3[32];
+      snprintf(f3, sizeof f3, "%s (%s-%s)", fmt, fmt, fmt);
+      snprintf(out, sizeof out, f3, median(v), *mm.first, *mm.second);
+      return std::string(out);
+    };
     for (size_t i = 0; i < peers.size(); i++) {
       const figures &g = figs[i];
-      auto mm = std::minmax_element(g.frame_ms.begin(), g.frame_ms.end());
-      char spread[32] = "-";
-      if (!g.frame_ms.empty()) snprintf(spread, sizeof spread, "%.1f-%.1f", *mm.first, *mm.second);
-      printf("  %-5s %9.1f %13s %8.1f %9.0f %8.2f %8.0f %7ldms %8ld\n", peers[i].name,
-             median(g.frame_ms), spread, g.peak_kb / 1024.0, g.down_bytes, g.down_ms, g.pgdn_bytes,
-             g.idle_ticks * 1000 / sysconf(_SC_CLK_TCK), g.idle_wakeups);
+      printf("  %-5s %20s %20s %16s %9.0f %7.0f %7.2f %7.0f %6ldms %7ld\n", peers[i].name,
+             cell(g.frame_ms, "%.0f").c_str(), cell(g.complete_ms, "%.0f").c_str(),
+             cell(g.peak_mb, "%.1f").c_str(), median(g.bytes), g.down_bytes, g.down_ms,
+             g.pgdn_bytes, g.idle_ticks * 1000 / sysconf(_SC_CLK_TCK), g.idle_wakeups);
     }
     double z = median(figs[0].frame_ms);
-    printf("  zolt / nnn: frame %.2f, memory %.2f; zolt / best peer: Down bytes %.2f, PgDn %.2f\n",
-           z / median(figs[1].frame_ms), (double)figs[0].peak_kb / figs[1].peak_kb,
+    printf("  zolt / nnn: first %.2f, complete %.2f, memory %.2f; zolt / best peer: Down bytes "
+           "%.2f, PgDn %.2f\n",
+           z / median(figs[1].frame_ms), median(figs[0].complete_ms) / median(figs[1].complete_ms),
+           median(figs[0].peak_mb) / median(figs[1].peak_mb),
            figs[0].down_bytes / std::min(figs[1].down_bytes, figs[2].down_bytes),
            figs[0].pgdn_bytes / std::min(figs[1].pgdn_bytes, figs[2].pgdn_bytes));
     const figures &zf = figs[0];

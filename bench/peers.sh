@@ -1,10 +1,12 @@
 #!/bin/sh
-# zolt beside nnn and mc, each on its own 80 x 25 pseudo-terminal: first
-# complete frame (median of RUNS interleaved runs, 7 by default), peak
-# memory, bytes and latency of a Down that scrolls and of a PgDn, idle CPU
-# and wake-ups, and zolt's ratios to them. Installs the peers (and
-# libvterm, which the measuring program reads the screens with) when
-# missing. Usage: bench/peers.sh [RUNS [FOLDER]]
+# zolt beside nnn and mc, each on its own 80 x 25 pseudo-terminal: for
+# every program the first complete frame and completion (every entry read,
+# the process idle), peak memory and bytes sent (median and spread of RUNS
+# interleaved runs, 7 by default), bytes and latency of a Down that
+# scrolls and of a PgDn, idle CPU and wake-ups, and zolt's ratios to them.
+# Installs the peers (and libvterm, which the measuring program reads the
+# screens with) when missing. Usage: bench/peers.sh [RUNS [FOLDER]]
+# (FOLDER "1,000,000" measures a folder of a million files, made once.)
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
 need=""

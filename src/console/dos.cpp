@@ -49,6 +49,11 @@ int finddirs(const char *pattern, int attr, findrecord *rec) {
   return dosfinddirs(pattern, attr);
 }
 
+int findstat(const char *pattern, int attr, findrecord *rec) {
+  dossetdta(rec);
+  return dosfindstat(pattern, attr);
+}
+
 uint64_t foundid() { return dosfoundid(); }
 
 int nameid(const char *path, uint64_t *id) {
@@ -79,6 +84,8 @@ int touchfile(const char *path) {
   unsigned date = dospackdate(year, month, day);
   return setfiletime(path, time, date);
 }
+
+int getattributes(const char *path, int *attr) { return dosgetattr(path, attr); }
 
 int setattributes(const char *path, int attr) { return dossetattr(path, attr & 0xFFE7); }
 

@@ -16,6 +16,10 @@ int findnext(findrecord *rec);                                  // 0 or the DOS 
 // subdirectories alone: the DOS world's own searches.
 int findnames(const char *pattern, int attr, findrecord *rec);
 int finddirs(const char *pattern, int attr, findrecord *rec);
+// Find first by the stat alone: size, date and time, and the attributes a
+// file without stored hidden, system and archive bits has; getattributes
+// gives the true ones.
+int findstat(const char *pattern, int attr, findrecord *rec);
 // The identity of the file the last search returned whole (0 for a
 // record of the names alone): a command acts on a listed entry only while
 // its name still reaches that file.
@@ -34,6 +38,7 @@ int dotfiles(int on);
 
 int setfiletime(const char *path, unsigned time, unsigned date);
 int touchfile(const char *path);
+int getattributes(const char *path, int *attr);  // 0 or the DOS error
 int setattributes(const char *path, int attr);
 
 // Turns every '/' of a typed path into '\\', as DOS itself takes both.

@@ -32,9 +32,9 @@ std::unordered_map<std::string, uint32_t> searchdirnumbers;
 
 // What a search returns next: the label, ".", "..", the first entry, the
 // entry after the one named in the record, nothing. The kind of search
-// (FINDFULL, FINDNAMES, FINDDIRS) rides in the phase's high bits.
+// (FINDFULL, FINDNAMES, FINDDIRS, FINDSTAT) rides in the phase's high bits.
 enum { PHASELABEL, PHASEDOT, PHASEDOTDOT, PHASEENTRIES, PHASEMORE, PHASEDONE };
-enum { FINDFULL = 0x00, FINDNAMES = 0x40, FINDDIRS = 0x80 };
+enum { FINDFULL = 0x00, FINDNAMES = 0x40, FINDDIRS = 0x80, FINDSTAT = 0xC0 };
 constexpr uint8_t PHASEMASK = 0x0F, KINDMASK = 0xC0;
 
 struct searchstate {  // bytes 0-20 of the record
@@ -146,11 +146,16 @@ void fillnames(const dosentry &e) {
 }
 
 // Fills the record for an entry asked of the host; false when it is gone
-// meanwhile or the mask does not admit it.
+// meanwhile or the mask does not admit it. A search by the stat alone
+// leaves the stored bits unread where the mask admits an entry whatever
+// they are.
 bool fillfull(searchstate *s, dosdirrec *dir, const dosentry &e) {
   hostinfo st;
   if (hoststat(dir->ref, e.host, !e.outside, &st) != 0) return false;  // gone meanwhile
-  int attr = dosreadattr(dir->ref, e.host, st, e.dotfile, e.link);
+  bool statonly =
+      kindof(s) == FINDSTAT && (s->mask & (DOSAHIDDEN | DOSASYSTEM)) == (DOSAHIDDEN | DOSASYSTEM);
+  int attr =
+      statonly ? dosplainattr(st, e.dotfile) : dosreadattr(dir->ref, e.host, st, e.dotfile, e.link);
   if (!maskadmits(attr, s->mask, kindof(s))) return false;
   fillrecord(attr, st, e.dos);
   found = dosfileidof(st.dev, st.ino, st.btime);
@@ -299,6 +304,7 @@ bool dosfcbmatch(const char fcb[11], const char tmpl[11]) {
 int dosfindfirst(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDFULL); }
 int dosfindnames(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDNAMES); }
 int dosfinddirs(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDDIRS); }
+int dosfindstat(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDSTAT); }
 
 int dosfindnext() {
   searchstate s;

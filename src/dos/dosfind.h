@@ -35,6 +35,16 @@ int dosfindnames(const char *pattern, int attr);
 // whose link count says it has none. Find next goes on in the same way.
 int dosfinddirs(const char *pattern, int attr);
 
+// Find first by the stat alone, a service of this DOS's own: as find
+// first, one host call for each entry returned, but where the mask admits
+// hidden and system entries the attribute byte is the one an entry without
+// stored DOS attributes has (dosplainattr: the directory bit, read-only
+// from a file's mode, archive for a file, hidden for a dot-file): the
+// hidden, system and archive bits an entry may store are not read. The
+// caller asks for them (4300h) where they matter. Find next goes on in the
+// same way.
+int dosfindstat(const char *pattern, int attr);
+
 // The identity of a host file as one number, its device, inode and birth
 // time mixed:
 // the same for every name that reaches it, another for a file that

@@ -51,21 +51,24 @@ static int dosattrload(const hostdirref &dir, const char *name, bool link, unsig
   return dosattrfound(hostgetxattr(dir, name, link, XATTRNAME, &v), v, bits);
 }
 
+int dosplainattr(const hostinfo &st, bool dotfile) {
+  bool isdir = st.type == HOSTDIR;
+  int attr = isdir ? DOSADIR : DOSAARCHIVE;
+  if (!isdir && !(st.mode & S_IWUSR)) attr |= DOSARDONLY;
+  if (dotfile) attr |= DOSAHIDDEN;
+  return attr;
+}
+
 int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, bool dotfile,
                 bool link) {
   // A link met as itself (one out of the drive) carries no attributes of
   // its own: what the host keeps is its target's.
-  if (st.type == HOSTLINK) return DOSAARCHIVE | (dotfile ? DOSAHIDDEN : 0);
-  bool isdir = st.type == HOSTDIR;
-  int attr = isdir ? DOSADIR : 0;
+  if (st.type == HOSTLINK) return dosplainattr(st, dotfile);
   unsigned bits = 0;
-  if (dosattrload(dir, name, link, &bits) == XVALUE)
-    attr |= (int)bits & (isdir ? XATTRBITS : XATTRBITS & ~DOSARDONLY);
-  else if (!isdir)
-    attr |= DOSAARCHIVE;
-  if (!isdir && !(st.mode & S_IWUSR)) attr |= DOSARDONLY;
-  if (dotfile) attr |= DOSAHIDDEN;
-  return attr;
+  if (dosattrload(dir, name, link, &bits) != XVALUE) return dosplainattr(st, dotfile);
+  bool isdir = st.type == HOSTDIR;
+  int attr = (int)bits & (isdir ? XATTRBITS : XATTRBITS & ~DOSARDONLY);
+  return (dosplainattr(st, dotfile) & ~DOSAARCHIVE) | attr;
 }
 
 // The write permissions files lost when they were made read-only in this

@@ -13,6 +13,11 @@
 int dosreadattr(const hostdirref &dir, const char *name, const hostinfo &st, bool dotfile,
                 bool link);
 
+// The attribute byte of an entry whose stat is st when it has no stored
+// bits: what dosreadattr gives without the extended attribute, asking the
+// host nothing.
+int dosplainattr(const hostinfo &st, bool dotfile);
+
 // Sets the read-only, hidden, system and archive bits of dir's entry name
 // (attr & 0x27). Returns 0, or DOSEACCESS when the host refuses (the old
 // value stays), or when the bits cannot be stored.

@@ -94,7 +94,10 @@ void printmenu() {
 void printdir() {
   std::string text;
   for (int i = 0; i < filelist.count; i++)
-    if (!tagmode || filelist.entry[i]->tagged) text += printline(filelist.entry[i]);
+    if (!tagmode || filelist.entry[i]->tagged) {
+      fileattrs(i);
+      text += printline(filelist.entry[i]);
+    }
   toprinter(text + FORMFEED);
 }
 

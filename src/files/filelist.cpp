@@ -213,6 +213,7 @@ int makeentry(const findrecord *rec, int index, int isnew) {
   }
   fileinfo *f = filelist.entry[index];
   f->unread = 0;
+  f->plain = 0;
   f->ident = foundid();
   memcpy(f->name, rec->name, sizeof f->name);
   f->name[sizeof f->name - 1] = 0;
@@ -419,19 +420,38 @@ static void filegone(int index) {
   panechanged();
 }
 
-int fillentry(int index) {
+// Reads the rest of the entry at index listed by name first: whole, or
+// by its stat alone (plain). Returns 1 when its file was gone and the
+// entry dropped.
+static int fillby(int index, bool whole) {
   fileinfo *f = index >= 0 && index < filelist.count ? filelist.entry[index] : nullptr;
-  if (!f || !f->unread) return 0;
+  if (!f) return 0;
+  if (!f->unread) {
+    if (whole) fileattrs(index);
+    return 0;
+  }
   findrecord rec;
-  if (findfirst(f->name, 0xFF, &rec) != 0) {
+  if ((whole ? findfirst(f->name, 0xFF, &rec) : findstat(f->name, 0xFF, &rec)) != 0) {
     filegone(index);
     return 1;
   }
   uint8_t tagged = f->tagged;
   makeentry(&rec, index, 0);
   f->tagged = tagged;
+  f->plain = !whole;
   if (tagged) filelist.taggedbytes += f->size;
   return 0;
+}
+
+int fillentry(int index) { return fillby(index, true); }
+
+void fileattrs(int index) {
+  fileinfo *f = index >= 0 && index < filelist.count ? filelist.entry[index] : nullptr;
+  int attr;
+  if (!f || !f->plain) return;
+  f->plain = 0;
+  // Another kind of entry there now is one the command's check finds gone.
+  if (getattributes(f->name, &attr) == 0 && !((attr ^ f->attr) & 0x10)) f->attr = (uint8_t)attr;
 }
 
 int entrygone(int index) {
@@ -483,7 +503,7 @@ static void fileshowgone() {
 int filefillslice() {
   if (!fillpending) return 0;
   for (int done = 0; fillnext < filelist.count && done < FILLSLICE; done++)
-    if (fillentry(fillnext) == 0) fillnext++;  // a dropped entry's place holds the next one
+    if (fillby(fillnext, false) == 0) fillnext++;  // a dropped entry's place holds the next one
   if (fillnext < filelist.count) {
     fileshowgone();
     return 1;

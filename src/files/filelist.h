@@ -23,6 +23,8 @@ struct fileinfo {
   uint8_t minute;  // minute + 1 (1-60)
   char name[13];   // name as DOS returns it
   uint8_t unread;  // 1: only the name and the directory bit are known yet (fillentry)
+  uint8_t plain;   // 1: read by its stat alone, attr as a file without stored bits has
+                   // (fileattrs reads the hidden, system and archive bits it may store)
   uint64_t ident;  // the host file it was read from (foundid), 0 while unread
 
   // Entries are made and released with new and delete as usual; their
@@ -76,19 +78,30 @@ int fileroom(int index);
 int entrygone(int index);
 
 // Reads the rest of an entry listed by its name first (its attributes,
-// size, date), once. Returns 0, or 1 when its file was gone by then: the
+// size, date), once, and the stored attribute bits of one read by its
+// stat alone. Returns 0, or 1 when its file was gone by then: the
 // entry is dropped as if it had never been listed (the entries after it
 // move up, the figures and the count shown leave it out, the entry under
 // the file cursor stays under it), and the file pane is to be drawn again
 // (panechanged). Called before an entry is drawn or used.
 int fillentry(int index);
 
-// Reads the rest of a few entries listed by name first; 1 while more
-// remain. When the last is read the header shows the directory's bytes.
-// Run as background work while the program waits for keys.
+// The attribute bits the entry at index may store beside its stat (hidden,
+// system, archive; a directory's read-only), read once for an entry the
+// fill read by its stat alone. An entry whose file is gone keeps what it
+// has (the command's own check finds it gone). Called before a command
+// uses an entry's attribute byte; fillentry reads them too.
+void fileattrs(int index);
+
+// Reads the rest of a few entries listed by name first, by their stat
+// alone (their stored attribute bits are read when they are drawn or
+// used); 1 while more remain. When the last is read the header shows the
+// directory's bytes. Run as background work while the program waits for
+// keys.
 int filefillslice();
 
-// Reads the rest of every entry: before a command, which may use any.
+// Reads the rest of every entry, by its stat as filefillslice does:
+// before a command, which may use any.
 // keep, when given, is an index that follows its entry while entries
 // found gone are dropped, and becomes -1 when that entry itself is.
 void filecomplete(int *keep = nullptr);

@@ -254,6 +254,7 @@ int destinationof(int index, const char *source, char *dest, char *built, bool *
 // Copies the entry at index to built. asked: the user agreed already that
 // an existing file there is replaced (a move that copies).
 int copyto(int index, const char *built, bool asked, bool carried) {
+  fileattrs(index);  // the copy is given the source's attributes
   const fileinfo *f = filelist.entry[index];
   findrecord rec;
   int oldattr = -1;  // the attributes of the file replaced, given back when the copy fails
@@ -351,6 +352,7 @@ int moveone(int index, const char *source, char *dest) {
   char built[PATHBUF];
   bool carried;
   if (entrygone(index)) return 1;
+  fileattrs(index);  // read before the file leaves: a move to another drive sets the archive bit
   if (destinationof(index, source, dest, built, &carried) != 0) return 1;
   findrecord rec;
   bool exists = findfirst(built, 0xFF, &rec) == 0;

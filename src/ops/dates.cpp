@@ -126,6 +126,7 @@ int toggleattr(int redraw, int index, int letter) {
   fileinfo *f = filelist.entry[index];
   if (f->name[0] == '.' || (f->attr & 0x08)) return 1;
   if (entrygone(index)) return 1;
+  fileattrs(index);
   int bit = letter == 'A'   ? 0x20
             : letter == 'H' ? 0x02
             : letter == 'R' ? 0x01

@@ -18,6 +18,8 @@
 #include <iterator>
 #include <map>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // A fresh virtual PC with drive C: on dir.
@@ -363,4 +365,83 @@ TEST(dosfind, foundidentities) {
   h.remove("a.txt");
   h.file("a.txt", "a");
   EXPECT_NE(idof("A.TXT"), found["A.TXT"]);
+
+// What a search returns for each name: its record.
+static std::map<std::string, dosfindrec> records(const char *pattern, int mask,
+                                                 int (*first)(const char *, int)) {
+  std::map<std::string, dosfindrec> out;
+  dosfindrec rec;
+  dossetdta(&rec);
+  for (int err = first(pattern, mask); err == 0; err = dosfindnext()) out[rec.name] = rec;
+  return out;
+}
+
+// A search by the stat alone gives what a whole search gives, the stored
+// bits aside, which 4300h reads: for every kind of entry, for stored
+// values present, absent and unreadable, and for entries that vanish or
+// change their kind after the names were read. A mask that does not
+// admit hidden or system entries needs the stored bits, and gets them.
+TEST(dosfind, bystatalone) {
+  hostdir h, elsewhere;
+  elsewhere.file("x.txt", "outside");
+  auto store = [&](const char *name, const char *value) {
+    ASSERT_EQ(setxattr((h / name).c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0) << name;
+  };
+  h.file("plain.txt", "abc");
+  h.file("ro.txt", "r");
+  h.file("hs.txt", "hidden and system");
+  h.file("noarch.txt");
+  h.file("junk.txt");
+  h.file("locked.txt");
+  h.file(".dot");
+  h.file("gone.txt");
+  h.file("turns.txt");
+  h.dir("adir");
+  h.dir("hdir");
+  store("hs.txt", "0x6");
+  store("noarch.txt", "0x0");
+  store("junk.txt", "junk");
+  store("locked.txt", "0x2");
+  store("hdir", "0x3");
+  chmod((h / "ro.txt").c_str(), 0444);
+  chmod((h / "locked.txt").c_str(), 0);  // its value unreadable to all but root
+  ASSERT_EQ(symlink("hs.txt", (h / "lnk").c_str()), 0);
+  ASSERT_EQ(symlink("hdir", (h / "lnkdir").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "x.txt").c_str(), (h / "out").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", (h / "dangling").c_str()), 0);
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  cfg.showdotfiles = true;
+  pcreset(cfg);
+  records("*.*", 0xFF, dosfindnames);  // the names are read: the rest changes behind its back
+  std::filesystem::remove(h / "gone.txt");
+  std::filesystem::remove(h / "turns.txt");
+  std::filesystem::create_directory(h / "turns.txt");
+  auto whole = records("*.*", 0xFF, dosfindfirst);
+  auto bystat = records("*.*", 0xFF, dosfindstat);
+  ASSERT_EQ(bystat.size(), whole.size());
+  for (const auto &[name, w] : whole) {
+    ASSERT_TRUE(bystat.count(name)) << name;
+    const dosfindrec &s = bystat[name];
+    EXPECT_EQ(s.size, w.size) << name;
+    EXPECT_EQ(s.date, w.date) << name;
+    EXPECT_EQ(s.time, w.time) << name;
+    int attr = -1;
+    EXPECT_EQ(dosgetattr(name.c_str(), &attr), 0) << name;
+    EXPECT_EQ(attr, w.attr) << name;
+    bool stored = name == "HS.TXT" || name == "NOARCH.TXT" || name == "HDIR" || name == "LNK" ||
+                  name == "LNKDIR" || (name == "LOCKED.TXT" && geteuid() == 0);
+    if (!stored) {
+      EXPECT_EQ(s.attr, w.attr) << name;
+    }
+  }
+  EXPECT_FALSE(whole.count("GONE.TXT"));
+  EXPECT_EQ(whole["TURNS.TXT"].attr, DOSADIR);
+  EXPECT_EQ(whole["HS.TXT"].attr, DOSAHIDDEN | DOSASYSTEM);
+  EXPECT_EQ(bystat["HS.TXT"].attr, DOSAARCHIVE);
+  EXPECT_EQ(whole["HDIR"].attr, DOSADIR | DOSAHIDDEN | DOSARDONLY);
+  EXPECT_EQ(whole["RO.TXT"].attr, DOSAARCHIVE | DOSARDONLY);
+  EXPECT_EQ(bystat["RO.TXT"].attr, DOSAARCHIVE | DOSARDONLY);
+  for (int mask : {0x00, 0x10, 0x02, 0x04, 0x12})
+    EXPECT_EQ(listing("*.*", mask, dosfindstat), listing("*.*", mask)) << mask;
 }

@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -475,5 +476,50 @@ TEST(filelist, filesgonebeforethebackgroundreaddropout) {
   for (int row = PANETOP; row <= PANEBOTTOM; row++) now += screentext(row, 35, 44) + "\n";
   EXPECT_EQ(now, page);
   scriptstop();
+  filelistreset();
+}
+
+// The background read asks each entry's stat alone; the bits an entry
+// stores beside it are read when it is drawn or a command uses it, so the
+// line and the command see what the disk holds.
+TEST(filelist, storedbitswhendrawnorused) {
+  hostdir h;
+  static const struct {
+    const char *name, *value;
+    int attr;  // once read
+  } rows[] = {
+      {"F130", "0x6", 0x06},  // hidden and system, no archive
+      {"F131", "0x0", 0x00},
+      {"F132", "0x21", 0x20},  // a file's read-only is its mode's
+      {"F133", nullptr, 0x20},
+  };
+  static int before[4], after[4], drawn[4];
+  static bool plainbefore, asked;
+  static std::string line;
+  fortyfiles(h, [&h] {
+    for (const auto &r : rows)
+      if (r.value) setxattr((h / r.name).c_str(), "user.DOSATTRIB", r.value, strlen(r.value), 0);
+    dosnewturn();
+    filecomplete();
+    plainbefore = filelist.entry[entryindex("F130")]->plain;
+    for (int i = 0; i < 4; i++) before[i] = filelist.entry[entryindex(rows[i].name)]->attr;
+    fileattrs(entryindex("F131"));  // a command's use
+    asked = !filelist.entry[entryindex("F131")]->plain;
+    filepane.top = 21;
+    filepane.bottom = 39;
+    paneredraw(&filepane, paintfile);
+    line = screentext(PANETOP + 9, 36, 42);
+    for (int i = 0; i < 4; i++) drawn[i] = filelist.entry[entryindex(rows[i].name)]->attr;
+    for (int i = 0; i < 4; i++) after[i] = filelist.entry[entryindex(rows[i].name)]->plain;
+  });
+  EXPECT_TRUE(plainbefore);
+  EXPECT_TRUE(asked);
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(before[i], 0x20) << rows[i].name;  // as a file without stored bits has
+    EXPECT_EQ(drawn[i], rows[i].attr) << rows[i].name;
+    EXPECT_EQ(after[i], 0) << rows[i].name;
+  }
+  EXPECT_EQ(line.substr(0, 4), "F130") << line;
+  EXPECT_EQ(line.substr(21, 4), "ahrs") << line;
   filelistreset();
 }
