@@ -399,20 +399,20 @@ int main(int argc, char **argv) {
     printf("  %-5s %20s %20s %16s %9s %7s %7s %7s %8s %7s\n", "", "first ms (spread)",
            "complete ms (spread)", "peak MB (spread)", "bytes", "Down B", "Down ms", "PgDn B",
            "idle CPU", "wakeups");
-    auto cell = [](const std::vector<double> &v, const char *fmt) {
+    // The median and spread of v, with digits after the point.
+    auto cell = [](const std::vector<double> &v, int digits) {
       char out[48] = "-";
       if (v.empty()) return std::string(out);
       auto mm = std::minmax_element(v.begin(), v.end());
-      char f3[32];
-      snprintf(f3, sizeof f3, "%s (%s-%s)", fmt, fmt, fmt);
-      snprintf(out, sizeof out, f3, median(v), *mm.first, *mm.second);
+      snprintf(out, sizeof out, "%.*f (%.*f-%.*f)", digits, median(v), digits, *mm.first, digits,
+               *mm.second);
       return std::string(out);
     };
     for (size_t i = 0; i < peers.size(); i++) {
       const figures &g = figs[i];
       printf("  %-5s %20s %20s %16s %9.0f %7.0f %7.2f %7.0f %6ldms %7ld\n", peers[i].name,
-             cell(g.frame_ms, "%.0f").c_str(), cell(g.complete_ms, "%.0f").c_str(),
-             cell(g.peak_mb, "%.1f").c_str(), median(g.bytes), g.down_bytes, g.down_ms,
+             cell(g.frame_ms, 0).c_str(), cell(g.complete_ms, 0).c_str(),
+             cell(g.peak_mb, 1).c_str(), median(g.bytes), g.down_bytes, g.down_ms,
              g.pgdn_bytes, g.idle_ticks * 1000 / sysconf(_SC_CLK_TCK), g.idle_wakeups);
     }
     double z = median(figs[0].frame_ms);

@@ -365,6 +365,7 @@ TEST(dosfind, foundidentities) {
   h.remove("a.txt");
   h.file("a.txt", "a");
   EXPECT_NE(idof("A.TXT"), found["A.TXT"]);
+}
 
 // What a search returns for each name: its record.
 static std::map<std::string, dosfindrec> records(const char *pattern, int mask,

@@ -31,13 +31,6 @@ int rowof(const std::string &name) {
   return -1;
 }
 
-// The paths of the tree's nodes, blank-separated.
-std::string treepaths() {
-  std::string all;
-  for (int i = 0; i <= treepane.last && dirtree[i]; i++) all += std::string(dirtree[i]->path) + " ";
-  return all;
-}
-
 // Every DOS name of the list in name order, blank-separated.
 std::string listed() {
   std::set<std::string> names;

@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -97,7 +98,9 @@ void firstwithenters(const std::function<void(int)> &oncommand) {
 
 std::string readhost(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace
