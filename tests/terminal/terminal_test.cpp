@@ -108,12 +108,13 @@ TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
   rows = t.capture();
-  // The shell's screen is back as it was (with the question about the
-  // configuration file), and the prompt follows on the next line.
+  // The shell's screen is back as it was (with how to configure once and
+  // the question about the configuration file), and the prompt follows
+  // on the next line.
   EXPECT_EQ(rows[1], "marker-line");
   EXPECT_EQ(rows[2], "$ " + zolt) << t.screen();
-  EXPECT_EQ(rows[5], "or hit <return> to use defaults:") << t.screen();
-  EXPECT_EQ(rows[6], "Starting with the defaults.  To configure zolt once for every start,");
+  EXPECT_EQ(rows[4], "To configure zolt once for every start, run zinstall in ~/.config/zolt");
+  EXPECT_EQ(rows[7], "or hit <return> to use defaults:") << t.screen();
   EXPECT_EQ(rows[8].rfind("$ stty -g > after", 0), 0u) << t.screen();
 }
 
