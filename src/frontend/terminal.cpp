@@ -76,6 +76,13 @@ struct terminalstate {
   std::chrono::steady_clock::time_point lastdraw;  // last time drawn (or the start)
 };
 
+// Leaves the alternate screen cleared, with the cursor in its corner: a
+// terminal that gives none (GNU screen with altscreen off, xterm with
+// titeInhibit) then shows what follows on a clear screen from the top
+// instead of over the program's last frame; elsewhere the main screen
+// comes back as it was.
+const char LEAVEALT[] = "\x1b[H\x1b[2J\x1b[?1049l";
+
 terminalstate term;                 // the one terminal
 int sigpipe[2] = {-1, -1};          // SIGWINCH and SIGCONT wake-ups
 volatile sig_atomic_t rawactive;    // the terminal is in raw mode
@@ -154,7 +161,7 @@ void restoreterminal() {
   keymodesoff();
   writestr(altactive ? "\x1b[r" : "\0337\033[r\0338");  // ESC 7, ESC 8: DECSC, DECRC
   writestr("\x1b(B\x1b[0m\x1b[?25h");
-  if (altactive) writestr("\x1b[?1049l");
+  if (altactive) writestr(LEAVEALT);
   mouseactive = 0;
   kittyactive = 0;
   altactive = 0;
@@ -406,7 +413,7 @@ void enterconsole() {
   cursorback();
   writestr("\x1b[?25h");
   if (altactive) {
-    writestr("\x1b[?1049l");
+    writestr(LEAVEALT);
     altactive = 0;
     // Back on the console stream, whose last line was left where its output
     // stopped: what follows the screen starts on a line of its own, as on a

@@ -43,7 +43,11 @@ int main(int argc, char **argv) {
   int code = hostoptions({"zolt", ZOLTUSAGE, "1.1"}, argc, argv, &first);
   if (code >= 0) return code;
   pcconfig cfg = pcconfigfromenv();
-  std::string arg = first < argc ? pcstartarg(argv[first], &cfg) : "";  // further ones are ignored
+  // A name that begins with '-' can only follow "--": it is the host's
+  // ./-name, never a DOS name. Further arguments are ignored.
+  std::string start = first < argc ? argv[first] : "";
+  if (start[0] == '-') start = "./" + start;
+  std::string arg = first < argc ? pcstartarg(start.c_str(), &cfg) : "";
   pcreset(cfg);
   if (!termstart(true)) {
     fprintf(stderr, "zolt: standard input and output must be a terminal\n");
