@@ -788,6 +788,7 @@ TEST(terminal, ctrlzsuspendsandfgredraws) {
 // with the next key. Leaving under screen without its alternate screen
 // shows the leaving line on a clear screen.
 TEST(terminal, escunderscreen) {
+  if (runcommand("command -v screen").empty()) GTEST_SKIP() << "GNU screen is not installed here";
   for (bool innertmux : {false, true}) {
     SCOPED_TRACE(innertmux ? "tmux in screen" : "screen in tmux");
     std::string id = std::to_string(getpid()), screendir = "/tmp/zoltscreen" + id;
