@@ -85,17 +85,17 @@ static int cfgtrypath() {
 // Asks on the console for the file until a name opens or the answer is
 // empty: the handle, or -1. A host path ("/home/me/zolt.cnf", "~/cfg/x")
 // is taken as the starting argument takes one. Ctrl-C ends the program.
+// How to stop the question for good is said before it, while the user
+// reads the console: the full screen takes over as soon as it is answered.
 static int cfgask() {
   char answer[128], dos[DOSPATHMAX];  // a typed DOS line: up to 127 characters
+  conputs("\nTo configure zolt once for every start, run zinstall in ~/.config/zolt\n"
+          "(scripts/configure-zolt does that).");
   for (;;) {
     conputs("\nUnable to find configuration file.  Enter file path & name\n"
             "or hit <return> to use defaults: ");
     if (conreadline(answer, sizeof answer - 1) != 0) dosexit(1);
-    if (answer[0] == 0) {
-      conputs("Starting with the defaults.  To configure zolt once for every start,\n"
-              "run zinstall in ~/.config/zolt (scripts/configure-zolt does that).\n");
-      return -1;
-    }
+    if (answer[0] == 0) return -1;
     int handle = cfgtry(dosfromhost(answer, dos, sizeof dos) == 0 ? dos : answer);
     if (handle >= 0) return handle;
   }

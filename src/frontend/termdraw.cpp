@@ -233,23 +233,30 @@ static std::string csi(int n, char final) {
   return buf;
 }
 
-// The shortest bytes that move the cursor from (fr, fc) to (row, col):
-// an absolute position, or steps down by line feeds and across by CR and
-// cursor-forward. from unknown (fr < 0): the absolute position.
-static std::string cursormove(int fr, int fc, int row, int col) {
+int termrowof(const termview &view, int row) {
+  return view.top + row - (view.hiding && row > view.hidden);
+}
+
+// The shortest bytes that move the cursor from screen cell (fr, fc) to
+// (row, col) placed by view: an absolute position, or steps down by line
+// feeds and across by CR and cursor-forward. from unknown (fr < 0): the
+// absolute position.
+static std::string cursormove(const termview &view, int fr, int fc, int row, int col) {
   char buf[32];
-  if (col == 0)
-    snprintf(buf, sizeof buf, row == 0 ? "\x1b[H" : "\x1b[%dH", row + 1);
+  int trow = termrowof(view, row), tcol = view.left + col;
+  if (tcol == 0)
+    snprintf(buf, sizeof buf, trow == 0 ? "\x1b[H" : "\x1b[%dH", trow + 1);
   else
-    snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, col + 1);
+    snprintf(buf, sizeof buf, "\x1b[%d;%dH", trow + 1, tcol + 1);
   std::string best = buf;
   if (fr < 0 || fc < 0 || row < fr) return best;
-  std::string down(row - fr <= 3 ? row - fr : 0, '\n');
-  if (row - fr > 3) down = csi(row - fr, 'B');
+  int lines = trow - termrowof(view, fr);
+  std::string down(lines <= 3 ? lines : 0, '\n');
+  if (lines > 3) down = csi(lines, 'B');
   std::string across;  // from column fc on the target row
   if (col > fc) across = csi(col - fc, 'C');
   if (col < fc) across = fc - col <= 2 ? std::string(fc - col, '\b') : csi(fc - col, 'D');
-  std::string fromleft = col == 0 ? "\r" : "\r" + csi(col, 'C');
+  std::string fromleft = tcol == 0 ? "\r" : "\r" + csi(tcol, 'C');
   std::string step = down + (across.size() <= fromleft.size() ? across : fromleft);
   return step.size() < best.size() ? step : best;
 }
@@ -260,7 +267,7 @@ static std::string cursormove(int fr, int fc, int row, int col) {
 static void moveto(std::string &out, termshown *shown, int row, int col, const uint8_t *cells,
                    const termcaps &caps) {
   if (shown->row == row && shown->col == col) return;
-  std::string move = cursormove(shown->row, shown->col, row, col);
+  std::string move = cursormove(shown->view, shown->row, shown->col, row, col);
   if (shown->row == row && shown->col >= 0 && col > shown->col && col - shown->col < 8) {
     std::string gap;
     bool same = true;
@@ -311,6 +318,7 @@ static bool cellshown(const termshown *shown, const uint8_t *cells, const drawte
 static void drawdiff(std::string &out, termshown *shown, const uint8_t *cells,
                      const drawtexts &want, bool mono, const termcaps &caps) {
   for (int r = 0; r < SCREENROWS; r++) {
+    if (shown->view.hiding && r == shown->view.hidden) continue;
     for (int c = 0; c < SCREENCOLS; c++) {
       const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
       if (cellshown(shown, cells, want, r, c) || want.text[r][c] == RIGHTHALF) continue;
@@ -371,11 +379,18 @@ static bool scrollrun(const termshown *shown, const uint8_t *cells, const drawte
 // Scrolls the terminal's rows top..bottom (full width) by one line, up
 // (1) or down (-1), through a scroll region, and moves what *shown holds
 // the same way. The line that comes in is not known (its colours depend on
-// the terminal), so it is drawn anew.
+// the terminal), so it is drawn anew; beside a screen narrower than the
+// terminal it comes in blank in the default colours.
 static void scrollrows(std::string &out, termshown *shown, int top, int bottom, int up) {
+  const termview &v = shown->view;
   char buf[64];
-  snprintf(buf, sizeof buf, "\x1b[%d;%dr\x1b[%d;1H%s\x1b[r", top + 1, bottom + 1,
-           (up > 0 ? bottom : top) + 1, up > 0 ? "\n" : "\x1bM");
+  if (v.left > 0) {
+    out += "\x1b[0m";
+    shown->attr = -1;
+  }
+  snprintf(buf, sizeof buf, "\x1b[%d;%dr\x1b[%d;1H%s\x1b[r", termrowof(v, top) + 1,
+           termrowof(v, bottom) + 1, termrowof(v, up > 0 ? bottom : top) + 1,
+           up > 0 ? "\n" : "\x1bM");
   out += buf;
   if (up > 0) {
     memmove(shown->cells[top], shown->cells[top + 1], sizeof shown->cells[0] * (bottom - top));
@@ -387,7 +402,10 @@ static void scrollrows(std::string &out, termshown *shown, int top, int bottom, 
   int fresh = up > 0 ? bottom : top;
   for (uint32_t &cell : shown->cells[fresh]) cell = TERMUNKNOWN;
   memset(shown->texts[fresh], 0, sizeof shown->texts[fresh]);
-  shown->row = shown->col = 0;  // resetting the region homes the cursor
+  // Resetting the region homes the cursor: screen cell (0, 0) when that
+  // stands in the terminal's corner.
+  bool corner = v.top == 0 && v.left == 0 && !(v.hiding && v.hidden == 0);
+  shown->row = shown->col = corner ? 0 : -1;
 }
 
 void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
@@ -407,6 +425,7 @@ void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, boo
     if (best.size() < 32 || !scrollrun(shown, cells, want, up, &t, &b)) continue;
     int top = up > 0 ? t : t - 1, bottom = up > 0 ? b + 1 : b;
     if (top < 0 || bottom >= SCREENROWS || top >= bottom) continue;
+    if (shown->view.hiding && shown->view.hidden >= top && shown->view.hidden <= bottom) continue;
     scrolled[i] = *shown;
     std::string viascroll;
     scrollrows(viascroll, &scrolled[i], top, bottom, up);

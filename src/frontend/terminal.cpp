@@ -14,6 +14,7 @@
 #include "pc/machine.h"
 #include "pc/mouse.h"
 #include "termdraw.h"
+#include "termfit.h"
 #include "termkeys.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <string>
+#include <vector>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -49,6 +51,7 @@ struct terminalstate {
   bool altscreen;                    // screen mode uses the alternate screen
   bool kittykeys;                    // the kitty keyboard protocol is asked for
   bool mousereports;                 // mouse reports are asked for (not in GNU screen by default)
+  bool inscreen;                     // GNU screen runs the program's window, here or further out
   int escdelay_ms;                   // how long a lone ESC waits for the rest of a sequence
   struct termios saved;              // terminal settings at start, restored at the end
   int savedflags;                    // standard input's file status flags at start, restored too
@@ -73,6 +76,13 @@ struct terminalstate {
   std::chrono::steady_clock::time_point lastdraw;  // last time drawn (or the start)
 };
 
+// Leaves the alternate screen cleared, with the cursor in its corner: a
+// terminal that gives none (GNU screen with altscreen off, xterm with
+// titeInhibit) then shows what follows on a clear screen from the top
+// instead of over the program's last frame; elsewhere the main screen
+// comes back as it was.
+const char LEAVEALT[] = "\x1b[H\x1b[2J\x1b[?1049l";
+
 terminalstate term;                 // the one terminal
 int sigpipe[2] = {-1, -1};          // SIGWINCH and SIGCONT wake-ups
 volatile sig_atomic_t rawactive;    // the terminal is in raw mode
@@ -81,6 +91,8 @@ volatile sig_atomic_t mouseactive;  // mouse reports are switched on
 volatile sig_atomic_t kittyactive;  // kitty keyboard flags are pushed
 volatile sig_atomic_t modesactive;  // bracketed paste and ESC-prefixed Alt are switched on
 volatile sig_atomic_t resumed;      // continued after a stop: screen mode is set up again
+volatile sig_atomic_t winched;      // the terminal may have a new size: read it before drawing
+volatile sig_atomic_t cursorshape;  // the terminal's cursor style (DECSCUSR) at start, 0 default
 
 // Writes all of buf, retrying after interruptions. Async-signal-safe.
 void writeall(const char *buf, size_t len) {
@@ -111,18 +123,30 @@ void mouseoff() {
   mouseactive = 0;
 }
 
+// The cursor's style and blink as the terminal had them: the style it
+// reported at the start, else its default (DECSCUSR 0); the blink (mode
+// 12) as XTSAVE kept it while the modes are on. Async-signal-safe.
+void cursorback() {
+  char style[] = "\x1b[0 q";
+  if (cursorshape > 0 && cursorshape < 10) style[2] = (char)('0' + cursorshape);
+  writestr(style);
+  if (modesactive) writestr("\x1b[?12r");
+}
+
 // Bracketed paste, and Alt sent as an ESC prefix (xterm's metaSendsEscape,
-// its old value saved by XTSAVE) rather than as 8-bit meta. Both are
+// its old value saved by XTSAVE) rather than as 8-bit meta; the cursor's
+// blink is saved with them, since drawing the cursor changes it. Both are
 // async-signal-safe.
 void keymodeson() {
   if (modesactive) return;  // saving again would save our own setting
   modesactive = 1;
-  writestr("\x1b[?1036s\x1b[?1036h\x1b[?2004h");
+  writestr("\x1b[?1036s\x1b[?12s\x1b[?1036h\x1b[?2004h");
 }
 
 void keymodesoff() {
   if (!modesactive) return;
   writestr("\x1b[?2004l\x1b[?1036r");
+  cursorback();
   modesactive = 0;
 }
 
@@ -136,8 +160,8 @@ void restoreterminal() {
   if (kittyactive) writestr("\x1b[<u");
   keymodesoff();
   writestr(altactive ? "\x1b[r" : "\0337\033[r\0338");  // ESC 7, ESC 8: DECSC, DECRC
-  writestr("\x1b(B\x1b[0m\x1b[0 q\x1b[?25h");
-  if (altactive) writestr("\x1b[?1049l");
+  writestr("\x1b(B\x1b[0m\x1b[?25h");
+  if (altactive) writestr(LEAVEALT);
   mouseactive = 0;
   kittyactive = 0;
   altactive = 0;
@@ -171,6 +195,20 @@ void readsize() {
   } else {
     term.rows = SCREENROWS;
     term.cols = SCREENCOLS;
+  }
+}
+
+// Reads the terminal's size after a SIGWINCH or SIGCONT: a new one clears
+// the screen for a full repaint.
+void takesize() {
+  winched = 0;
+  int oldrows = term.rows, oldcols = term.cols;
+  readsize();
+  if (oldrows != term.rows || oldcols != term.cols) {
+    terminvalidate(&term.shown);
+    term.toosmall = false;
+    term.mousereported = false;  // where the mouse is on the new layout is not known yet
+    if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
   }
 }
 
@@ -215,16 +253,19 @@ void catchfatal(int sig) {
 
 void wakesignal(int) {
   int saved = errno;
+  winched = 1;
   char c = 1;
   if (write(sigpipe[1], &c, 1) < 0) {
   }
   errno = saved;
 }
 
-// Ctrl-Z cannot reach us in raw mode, but a stop from outside can: give the
-// terminal back, stop (the signal is blocked while its handler runs, so it
-// is unblocked first, or it would only come back after the handler), and
-// when continued take raw mode again; the next render redraws the screen.
+// A stop, by Ctrl-Z (the decoder's TEVSUSPEND) or from outside: give the
+// terminal back as to a child program, stop (the signal is blocked while
+// its handler runs, so it is unblocked first, or it would only come back
+// after the handler), and when continued take raw mode again; the next
+// render reads the size and redraws the screen. While a child runs the
+// terminal is the child's already, and the stop only stops.
 void stopsignal(int) {
   int saved = errno;
   bool wasraw = rawactive;
@@ -292,44 +333,42 @@ termcaps detectcaps() {
   return caps;
 }
 
-// Which multiplexer runs the program's window, when both STY and TMUX are
-// set (one was started inside the other): the nearest ancestor process
-// that is a GNU screen or a tmux server tells. 1 screen, 0 tmux, -1 none
-// found (another machine, or the processes cannot be read).
-int innermostscreen() {
+// True when a GNU screen process is among the program's ancestors. The
+// processes are read from /proc; where they cannot be, none is found.
+bool screenancestor() {
   pid_t pid = getppid();
   for (int depth = 0; depth < 64 && pid > 1; depth++) {
-    char path[64], comm[32] = "", stat[512] = "";
-    snprintf(path, sizeof path, "/proc/%d/comm", (int)pid);
-    FILE *f = fopen(path, "r");
-    if (!f) return -1;
-    bool got = fgets(comm, sizeof comm, f) != nullptr;
-    fclose(f);
-    if (got && !strncasecmp(comm, "screen", 6)) return 1;
-    if (got && !strncmp(comm, "tmux", 4)) return 0;
+    char path[64], stat[512] = "";
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    f = fopen(path, "r");
-    if (!f) return -1;
-    got = fgets(stat, sizeof stat, f) != nullptr;
+    FILE *f = fopen(path, "r");
+    if (!f) return false;
+    bool got = fgets(stat, sizeof stat, f) != nullptr;
     fclose(f);
+    const char *open = got ? strchr(stat, '(') : nullptr;
     const char *close = got ? strrchr(stat, ')') : nullptr;  // the name may hold blanks
+    if (!open || !close || close < open) return false;
+    if (close - open - 1 == 6 && !strncasecmp(open + 1, "screen", 6)) return true;
     int ppid = 0;
-    if (!close || sscanf(close + 1, " %*c %d", &ppid) != 1) return -1;
+    if (sscanf(close + 1, " %*c %d", &ppid) != 1) return false;
     pid = ppid;
   }
-  return -1;
+  return false;
 }
+
+// GNU screen runs the program's window: it set STY in the window's shell
+// (inherited by a tmux started there, whose server has left screen's
+// process tree), or a screen process is an ancestor (a screen started in
+// tmux, or one whose STY was removed).
+bool detectscreen() { return getenv("STY") || screenancestor(); }
 
 // GNU screen, while a window asks for mouse reports, keeps a lone ESC from
 // the terminal until the next input arrives, so an Esc press would act
-// only with the next key. There the mouse is not asked for unless
-// ZOLT_MOUSE=1 says so. STY alone names screen as the innermost
-// multiplexer; with TMUX too, the processes above the program tell.
+// only with the next key, and it does so whatever runs between it and the
+// program. There the mouse is not asked for unless ZOLT_MOUSE=1 says so.
 bool detectmousereports() {
   const char *v = getenv("ZOLT_MOUSE");
   if (v && strcmp(v, "1") == 0) return true;
-  if (!getenv("STY")) return true;
-  return getenv("TMUX") && innermostscreen() != 1;
+  return !term.inscreen;
 }
 
 bool detectkitty() {
@@ -370,9 +409,11 @@ void enterscreen() {
 // Switches the display to console mode: the shell's screen, plain output.
 void enterconsole() {
   mouseoff();
-  writestr("\x1b[0m\x1b[0 q\x1b[?25h");
+  writestr("\x1b[0m");
+  cursorback();
+  writestr("\x1b[?25h");
   if (altactive) {
-    writestr("\x1b[?1049l");
+    writestr(LEAVEALT);
     altactive = 0;
     // Back on the console stream, whose last line was left where its output
     // stopped: what follows the screen starts on a line of its own, as on a
@@ -384,16 +425,24 @@ void enterconsole() {
   memcpy(term.consolesnap, vram, SCREENBYTES);
 }
 
+// True while the terminal is too small for the screen.
+bool toosmall() { return term.rows < TERMMINROWS || term.cols < TERMMINCOLS; }
+
+// The notice for a terminal too small: wrapped to its width and centred.
 void drawnotice(std::string &out) {
   out += "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
   char msg[160];
   snprintf(msg, sizeof msg,
-           "This program needs a terminal of at least %d x %d; this one is %d x %d.", SCREENCOLS,
-           SCREENROWS, term.cols, term.rows);
-  size_t len = strlen(msg), width = term.cols > 0 ? term.cols : 1;
-  for (size_t i = 0; i < len; i += width) {
-    out.append(msg + i, std::min(width, len - i));
-    out += "\r\n";
+           "This program needs a terminal of at least %d x %d; this one is %d x %d.", TERMMINCOLS,
+           TERMMINROWS, term.cols, term.rows);
+  std::vector<std::string> lines = termwrap(msg, term.cols);
+  int top = std::max(0, (term.rows - (int)lines.size()) / 2);
+  for (size_t i = 0; i < lines.size() && (int)i < term.rows; i++) {
+    char at[32];
+    snprintf(at, sizeof at, "\x1b[%d;%dH", top + (int)i + 1,
+             std::max(0, (term.cols - (int)lines[i].size()) / 2) + 1);
+    out += at;
+    out += lines[i];
   }
   term.toosmall = true;
   terminvalidate(&term.shown);
@@ -418,6 +467,9 @@ void composescreen(uint8_t *cells) {
 void drawcursor(std::string &out) {
   int start = bda[BDACURSORSTART], end = bda[BDACURSOREND];
   bool visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F);
+  const termview &view = term.shown.view;
+  int row = bda[BDACURSORPOS + 1], col = bda[BDACURSORPOS];
+  if (view.hiding && row == view.hidden) visible = false;
   if (!visible) {
     if (term.cursorshown) out += "\x1b[?25l";
     term.cursorshown = false;
@@ -428,17 +480,32 @@ void drawcursor(std::string &out) {
     out += style == 2 ? "\x1b[2 q" : "\x1b[4 q";
     term.cursorstyle = style;
   }
-  char buf[24];
-  snprintf(buf, sizeof buf, "\x1b[%d;%dH", bda[BDACURSORPOS + 1] + 1, bda[BDACURSORPOS] + 1);
+  char buf[32];
+  snprintf(buf, sizeof buf, "\x1b[%d;%dH", termrowof(view, row) + 1, view.left + col + 1);
   out += buf;
-  term.shown.row = bda[BDACURSORPOS + 1];
-  term.shown.col = bda[BDACURSORPOS];
+  term.shown.row = row;
+  term.shown.col = col;
   if (!term.cursorshown) out += "\x1b[?25h";
   term.cursorshown = true;
 }
 
+// The visible hardware cursor's row, or -1.
+int cursorrow() {
+  int start = bda[BDACURSORSTART], end = bda[BDACURSOREND];
+  bool visible = !(start & 0x20) && (start & 0x1F) <= (end & 0x1F);
+  return visible ? bda[BDACURSORPOS + 1] : -1;
+}
+
+// Places the screen on the terminal for the next frame: centred, with a
+// row left out on a terminal of 24 rows.
+void placescreen(std::string &out) {
+  if (termmove(&term.shown, termplace(term.rows, term.cols, vram, cursorrow())))
+    out += "\x1b[0m\x1b[H\x1b[2J";
+}
+
 // Shows screen memory when the program is in screen mode.
 void render() {
+  if (winched) takesize();
   if (resumed) {
     resumed = 0;
     if (term.screenmode) enterscreen();  // alternate screen, mouse, everything repainted
@@ -448,13 +515,14 @@ void render() {
     enterscreen();
   }
   std::string out;
-  if (term.rows < SCREENROWS || term.cols < SCREENCOLS) {
+  if (toosmall()) {
     if (!term.toosmall) drawnotice(out);
   } else {
     if (term.toosmall) {
       out += "\x1b[0m\x1b[H\x1b[2J";
       term.toosmall = false;
     }
+    placescreen(out);
     uint8_t cells[SCREENBYTES];
     composescreen(cells);
     termdrawcells(out, &term.shown, cells, bda[BDAVIDEOMODE] == 7, term.caps, celltexts);
@@ -464,12 +532,14 @@ void render() {
   term.lastdraw = std::chrono::steady_clock::now();
 }
 
-// Queues the state of the held buttons with the pointer on a cell; beside
-// the screen the pointer stops at its edge.
-void queuemouse(int col, int row) {
+// Queues the state of the held buttons with the pointer on the screen cell
+// a terminal cell shows; beside the screen the pointer stops at its edge.
+void queuemouse(int tcol, int trow) {
   int buttons = (term.mousebuttons & 1 ? 1 : 0) | (term.mousebuttons & 2 ? 2 : 0);
   if (term.mousebuttons & 4) buttons = 3;  // the middle button counts as both
-  micestate m = {buttons, std::min(col, SCREENCOLS - 1), std::min(row, SCREENROWS - 1)};
+  int col, row;
+  termtoscreen(term.shown.view, tcol, trow, &col, &row);
+  micestate m = {buttons, col, row};
   if (!msd.seen) {  // the program is not reading the mouse now: only the latest state counts
     term.mice.clear();
     msdinput(m.buttons, m.col, m.row);
@@ -483,7 +553,8 @@ void queuemouse(int col, int row) {
 
 void takemouse(const termevent &ev) {
   term.mousereported = true;
-  bool inside = ev.col < SCREENCOLS && ev.row < SCREENROWS;
+  int col, row;
+  bool inside = termtoscreen(term.shown.view, ev.col, ev.row, &col, &row);
   if (!inside && ev.action == 0) return;  // a press beside the screen is no click on it
   int bit = ev.button == 0 ? 1 : ev.button == 2 ? 2 : ev.button == 1 ? 4 : 0;
   if (ev.button == 3)
@@ -520,16 +591,26 @@ void logevent(const termevent &ev) {
     fprintf(log, "mouse %d %d %d %d\n", ev.button, ev.action, ev.col, ev.row);
   if (ev.kind == TEVSCROLLLOCK || ev.kind == TEVNUMLOCK)
     fprintf(log, "lock %s\n", ev.kind == TEVSCROLLLOCK ? "scroll" : "num");
+  if (ev.kind == TEVSUSPEND) fprintf(log, "suspend\n");
+  if (ev.kind == TEVCURSORSHAPE) fprintf(log, "cursor %d\n", ev.code);
   fflush(log);
 }
 
 // True while the notice about the terminal's size stands in for the screen:
 // input would act on questions and files the user cannot see.
-bool noticeshown() { return term.screenmode && (term.rows < SCREENROWS || term.cols < SCREENCOLS); }
+bool noticeshown() { return term.screenmode && toosmall(); }
 
 // Hands a decoded event on, or drops it while the notice is shown.
 void takeevent(const termevent &ev) {
   logevent(ev);
+  if (ev.kind == TEVSUSPEND) {
+    kill(0, SIGTSTP);  // the whole job stops, as when the terminal sends it
+    return;
+  }
+  if (ev.kind == TEVCURSORSHAPE) {
+    cursorshape = ev.code;
+    return;
+  }
   if (noticeshown()) return;
   switch (ev.kind) {
   case TEVKEY:
@@ -547,19 +628,11 @@ void takeevent(const termevent &ev) {
   }
 }
 
-// Takes the wake-ups of SIGWINCH and SIGCONT: the size is read again, and a
-// new one clears the screen for a full repaint.
+// Empties the signal pipe: the wake-ups of SIGWINCH and SIGCONT, which
+// also raise winched for the next render.
 void drainsigpipe() {
   char buf[64];
   while (read(sigpipe[0], buf, sizeof buf) > 0) {
-  }
-  int oldrows = term.rows, oldcols = term.cols;
-  readsize();
-  if (oldrows != term.rows || oldcols != term.cols) {
-    terminvalidate(&term.shown);
-    term.toosmall = false;
-    term.mousereported = false;  // where the mouse is on the new layout is not known yet
-    if (term.screenmode) writestr("\x1b[0m\x1b[H\x1b[2J");
   }
 }
 
@@ -570,7 +643,10 @@ void readinput() {
   while (term.inlen < INBUFSIZE) {
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {sigpipe[0], POLLIN, 0}};
     if (poll(fds, sigpipe[0] >= 0 ? 2 : 1, 0) <= 0) break;
-    if (fds[1].revents & POLLIN) drainsigpipe();
+    if (fds[1].revents & POLLIN) {
+      drainsigpipe();
+      takesize();
+    }
     const struct pollfd &fd = fds[0];
     if (fd.revents & (POLLERR | POLLNVAL)) feexit(1);  // the terminal is gone
     if (!(fd.revents & (POLLIN | POLLHUP))) break;
@@ -618,6 +694,17 @@ void decodeinput() {
   handmice();
 }
 
+// Asks the terminal for its cursor's style (DECRQSS for DECSCUSR), to be
+// given back at the end; the answer is read with the keys whenever it
+// comes, and a terminal that does not answer leaves the default. Asked in
+// raw mode, so that the answer is not echoed. The Linux console would
+// print the question rather than take it.
+void askcursorshape() {
+  const char *t = getenv("TERM");
+  if (!t || !*t || !strcmp(t, "dumb") || !strncmp(t, "linux", 5)) return;
+  writestr("\x1bP$q q\x1b\\");
+}
+
 }  // namespace
 
 bool termstart(bool altscreen) {
@@ -626,6 +713,7 @@ bool termstart(bool altscreen) {
   term.caps = detectcaps();
   term.altscreen = altscreen;
   term.kittykeys = detectkitty();
+  term.inscreen = detectscreen();
   term.mousereports = detectmousereports();
   term.escdelay_ms = escdelay();
   readsize();
@@ -633,6 +721,7 @@ bool termstart(bool altscreen) {
   installsignals();
   atexit(restoreterminal);
   rawmode();
+  askcursorshape();
   term.screenmode = false;
   memcpy(term.consolesnap, vram, SCREENBYTES);
   term.lastdraw = std::chrono::steady_clock::now();  // work shorter than a tick shows no half frame

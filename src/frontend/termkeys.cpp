@@ -8,6 +8,7 @@
 #include "termkeys.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "pc/cp437.h"
 
@@ -63,11 +64,19 @@ static void setmouse(termevent *ev, int button, int action, int x, int y) {
 // Modifier bits of a modifier parameter (1 + a bit mask; absent or 1: none).
 static int modbits(int m) { return m > 1 ? (m - 1) & (MODSHIFT | MODALT | MODCTRL) : 0; }
 
+// A control character: Ctrl-Z suspends; the others are keys.
+static void setcontrol(termevent *ev, int code) {
+  if (code == 0x1A)
+    ev->kind = TEVSUSPEND;
+  else
+    setchar(ev, code);
+}
+
 // A byte below 0x80 typed on its own.
 static void plainkey(int c, termevent *ev) {
   if (c == '\n') c = '\r';
   if (c == 0x7F) c = 8;
-  setchar(ev, c);
+  setcontrol(ev, c);
 }
 
 // Alt + a character: letters and the digits 1-8 have PC codes, the rest none.
@@ -80,7 +89,7 @@ static void altkey(int c, termevent *ev) {
 
 // Ctrl + a character: letters and [ \ ] give their control codes.
 static void ctrlkey(int c, termevent *ev) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= ']')) setchar(ev, c & 0x1F);
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= ']')) setcontrol(ev, c & 0x1F);
 }
 
 // Function key n (1-12). F11 has no PC code; F12 stands in for Scroll Lock.
@@ -367,6 +376,20 @@ static size_t decodess3(const unsigned char *buf, size_t len, bool final, int ex
   return i + 1;
 }
 
+// The answer to the question about the cursor's style (DECRQSS for
+// DECSCUSR), ESC P 1 $ r n SP q and its end, in the n bytes at buf.
+static void cursorreply(const unsigned char *buf, size_t n, termevent *ev) {
+  static const char head[] = "\x1bP1$r";
+  size_t i = sizeof head - 1, at;
+  if (n < i || std::string_view((const char *)buf, i) != head) return;
+  int style = 0;
+  for (at = i; at < n && buf[at] >= '0' && buf[at] <= '9' && style < 100; at++)
+    style = style * 10 + buf[at] - '0';
+  if (at == i || at + 2 > n || buf[at] != ' ' || buf[at + 1] != 'q') return;
+  ev->kind = TEVCURSORSHAPE;
+  ev->code = style;
+}
+
 // An OSC or DCS string (ESC ] or ESC P, ended by BEL or ESC \): dropped
 // whole. CAN or SUB cancel it; another ESC breaks it off before that ESC.
 static size_t decodestring(const unsigned char *buf, size_t len, bool final) {
@@ -457,8 +480,11 @@ static size_t decodeesc(const unsigned char *buf, size_t len, bool final, bool u
   if (len == 2 && intro && !final) return 0;
   if (len > 2 && c == '[') return decodecsi(buf, len, final, 0, ev);
   if (len > 2 && c == 'O') return decodess3(buf, len, final, 0, ev);
-  if (len > 2 && (c == ']' || (c == 'P' && buf[2] >= 0x20 && buf[2] <= 0x3F)))
-    return decodestring(buf, len, final);
+  if (len > 2 && (c == ']' || (c == 'P' && buf[2] >= 0x20 && buf[2] <= 0x3F))) {
+    size_t n = decodestring(buf, len, final);
+    if (c == 'P') cursorreply(buf, n, ev);
+    return n;
+  }
   if (c == ESC) return decodeescesc(buf, len, final, ev);
   if (c >= 0x80 && utf8) {
     int cp;

@@ -10,8 +10,10 @@ enum termeventkind {
   TEVSCROLLLOCK,
   TEVNUMLOCK,
   TEVWHEEL,
-  TEVPASTESTART,  // a bracketed paste begins: decode what follows with pasting set
-  TEVPASTEEND,    // the paste is over
+  TEVPASTESTART,   // a bracketed paste begins: decode what follows with pasting set
+  TEVPASTEEND,     // the paste is over
+  TEVSUSPEND,      // Ctrl-Z: the program is to stop as a shell job
+  TEVCURSORSHAPE,  // the terminal's answer about its cursor: code is its DECSCUSR style
 };
 
 struct termevent {
@@ -39,7 +41,8 @@ struct termevent {
 // sequence that ends it: characters as typed, each line end and tab one
 // blank, other control characters dropped, never Enter and never Alt;
 // any event but a pasted key or TEVNONE means the paste is over (an ESC
-// that does not begin its end is taken as keys again).
+// that does not begin its end is taken as keys again). Ctrl-Z, which no
+// screen of the programs takes, is TEVSUSPEND in each form it comes in.
 // Called by the terminal front end for each batch of bytes it reads, until the
 // batch is used up or only the start of a sequence remains.
 size_t termdecode(const unsigned char *buf, size_t len, bool final, bool utf8, bool pasting,

@@ -19,7 +19,7 @@ static const char ZOLTUSAGE[] =
     "            (D:, \\SRC, SRC\\*.C, *.H), or a host directory with an optional\n"
     "            mask (/etc, ../src, ~/notes, '/usr/include/*.h'); without it,\n"
     "            the current directory. Write a name that begins with '-' as\n"
-    "            ./-name.\n"
+    "            ./-name, or after --.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
@@ -39,10 +39,15 @@ static const char ZOLTUSAGE[] =
     "See zolt(1) for the rest.\n";
 
 int main(int argc, char **argv) {
-  int code = hostoptions({"zolt", ZOLTUSAGE, "1.1"}, argc, argv);
+  int first;
+  int code = hostoptions({"zolt", ZOLTUSAGE, "1.1"}, argc, argv, &first);
   if (code >= 0) return code;
   pcconfig cfg = pcconfigfromenv();
-  std::string arg = argc > 1 ? pcstartarg(argv[1], &cfg) : "";
+  // A name that begins with '-' can only follow "--": it is the host's
+  // ./-name, never a DOS name. Further arguments are ignored.
+  std::string start = first < argc ? argv[first] : "";
+  if (start[0] == '-') start = "./" + start;
+  std::string arg = first < argc ? pcstartarg(start.c_str(), &cfg) : "";
   pcreset(cfg);
   if (!termstart(true)) {
     fprintf(stderr, "zolt: standard input and output must be a terminal\n");

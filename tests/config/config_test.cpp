@@ -243,12 +243,19 @@ TEST(findconfig, consolequestion) {
   cfg.startdir = c.path;
   cfg.hostenv = noenv;
   scriptstart(cfg, findmarker);
-  EXPECT_EQ(scriptconsole(), "\r\nUnable to find configuration file.  Enter file path & name\r\n"
-                             "or hit <return> to use defaults: ");
+  // How to configure once is said before the question, where it can be
+  // read before the full screen takes over, and only once.
+  const std::string hint = "To configure zolt once for every start";
+  EXPECT_EQ(scriptconsole(),
+            "\r\nTo configure zolt once for every start, run zinstall in ~/.config/zolt\r\n"
+            "(scripts/configure-zolt does that).\r\n"
+            "Unable to find configuration file.  Enter file path & name\r\n"
+            "or hit <return> to use defaults: ");
   scripttype("nosuch.cnf");
   scriptkey(KEYENTER);
   EXPECT_EQ(questions(), 2);  // asked again, without a message
   EXPECT_NE(scriptconsole().find("nosuch.cnf\r\n\r\nUnable"), std::string::npos);
+  EXPECT_EQ(scriptconsole().find(hint, scriptconsole().find(hint) + 1), std::string::npos);
   scripttype(std::string(300, 'a').c_str());
   EXPECT_GT(scriptbeeps(), 0);  // the keys beyond the line's room are refused
   scriptkey(KEYENTER);
@@ -260,8 +267,8 @@ TEST(findconfig, consolequestion) {
 }
 
 // The question takes a host path as the starting argument does, inside
-// the drive or outside it; Enter alone says how to configure once; Ctrl-C
-// ends the program.
+// the drive or outside it; Enter alone takes the defaults; Ctrl-C ends the
+// program. How to configure once is said before the question every time.
 TEST(findconfig, questiontakeshostpaths) {
   hostdir c, outside;
   c.file("sub/my.cnf", "M");
@@ -286,8 +293,7 @@ TEST(findconfig, questiontakeshostpaths) {
     scriptchar(r.ctrlc ? 3 : KEYENTER);
     EXPECT_EQ(scriptexitcode(), r.code) << r.typed << scriptconsole();
     EXPECT_EQ(questions(), 1) << r.typed;
-    bool told = scriptconsole().find("run zinstall in ~/.config/zolt") != std::string::npos;
-    EXPECT_EQ(told, r.code == 100) << scriptconsole();
+    EXPECT_NE(scriptconsole().find("run zinstall in ~/.config/zolt"), std::string::npos);
   }
 }
 

@@ -412,6 +412,34 @@ TEST(termkeys, decodeloop) {
   EXPECT_TRUE(evs[0].code == 27 && evs[1].code == 27);
 }
 
+// Ctrl-Z in each form is the suspend, never a key; the answer about the
+// cursor's style gives the style, a refusal nothing.
+TEST(termkeys, suspendandcursoranswer) {
+  const struct {
+    std::string in;
+    int kind, code;
+  } cases[] = {
+      {"\x1a", TEVSUSPEND, 0},
+      {"\x1b[122;5u", TEVSUSPEND, 0},     // kitty
+      {"\x1b[27;5;122~", TEVSUSPEND, 0},  // modifyOtherKeys
+      {"\x1bP1$r2 q\x1b\\", TEVCURSORSHAPE, 2},
+      {"\x1bP1$r0 q\x1b\\", TEVCURSORSHAPE, 0},
+      {"\x1bP0$r\x1b\\", TEVNONE, 0},
+      {"\x1bP1$r0m\x1b\\", TEVNONE, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(hex(c.in));
+    size_t rest;
+    std::vector<termevent> evs = decodeall(c.in + "x", true, true, &rest);
+    ASSERT_EQ(evs.size(), 2u);
+    EXPECT_EQ(evs[0].kind, c.kind);
+    if (c.kind == TEVCURSORSHAPE) {
+      EXPECT_EQ(evs[0].code, c.code);
+    }
+    EXPECT_TRUE(evs[1].kind == TEVKEY && evs[1].code == 'x');
+  }
+}
+
 // A bracketed paste is typed text: its line ends and tabs are blanks, never
 // Enter; non-ASCII characters are typed, never Alt; control characters
 // inside it are dropped; the key after it is no longer pasted.
@@ -422,7 +450,7 @@ TEST(termkeys, bracketedpaste) {
     std::string typed;  // the pasted keys as CP437 bytes
   } cases[] = {
       {"ls -l\r\nrm x\n", true, "ls -l rm x "},
-      {"a\rb\tc\x03\x7f\x08"
+      {"a\rb\tc\x03\x7f\x08\x1a"
        "d",
        true, "a b cd"},
       {"caf\xc3\xa9 \xe2\x94\x80\xc3", true, "caf\x82 \xc4"},

@@ -4,6 +4,7 @@
 #include "console/keys.h"
 #include "frontend/termdraw.h"
 #include "pc/celltext.h"
+#include "frontend/termfit.h"
 #include "pc/cp437.h"
 #include "pc/screen.h"
 #include "support/hostdir.h"
@@ -27,23 +28,27 @@ int ansiindex(int pc) {
 }
 
 struct replay {
-  VTerm *vt = vterm_new(SCREENROWS, SCREENCOLS);
-  VTermScreen *screen = vterm_obtain_screen(vt);
+  int rows, cols;  // the emulated terminal's size
+  VTerm *vt;
+  VTermScreen *screen;
   termshown shown{};
   termcaps caps;
   size_t bytes = 0;
   int scrolls = 0;  // times the renderer scrolled a region of the terminal
 
-  explicit replay(const termcaps &c) : caps(c) {
+  explicit replay(const termcaps &c, int r = SCREENROWS, int k = SCREENCOLS)
+      : rows(r), cols(k), vt(vterm_new(r, k)), screen(vterm_obtain_screen(vt)), caps(c) {
     vterm_set_utf8(vt, 1);
     vterm_screen_reset(screen, 1);
     terminvalidate(&shown);
   }
   ~replay() { vterm_free(vt); }
 
-  // Sends what changed in screen memory to the emulator.
+  // Sends what changed in screen memory to the emulator, placed on it as
+  // the terminal front end places it.
   void draw() {
     std::string out;
+    if (termmove(&shown, termplace(rows, cols, vram, -1))) out += "\x1b[0m\x1b[H\x1b[2J";
     termdrawcells(out, &shown, vram, false, caps, celltexts);
     bytes += out.size();
     scrolls += out.find("r\x1b[") != std::string::npos;
@@ -68,12 +73,25 @@ struct replay {
     return c;
   }
 
-  // The first cell where the emulator differs from screen memory, or "".
+  // The first cell where the emulator differs from screen memory, or "";
+  // beside the screen the terminal is blank.
   std::string difference() {
+    const termview &v = shown.view;
+    for (int t = 0; t < rows; t++) {
+      for (int k = 0; k < cols; k++) {
+        int c, r;
+        VTermScreenCell cell;
+        vterm_screen_get_cell(screen, {t, k}, &cell);
+        if (termtoscreen(v, k, t, &c, &r) && !(v.hiding && r == v.hidden)) continue;
+        if (cell.chars[0] != 0 && cell.chars[0] != ' ')
+          return "beside the screen, row " + std::to_string(t) + " col " + std::to_string(k);
+      }
+    }
     for (int r = 0; r < SCREENROWS; r++) {
+      if (v.hiding && r == v.hidden) continue;
       for (int c = 0; c < SCREENCOLS; c++) {
         VTermScreenCell cell;
-        vterm_screen_get_cell(screen, {r, c}, &cell);
+        vterm_screen_get_cell(screen, {termrowof(v, r), v.left + c}, &cell);
         uint8_t ch = vram[(r * SCREENCOLS + c) * 2], attr = vram[(r * SCREENCOLS + c) * 2 + 1];
         uint32_t want = cp437unicode[ch] == 0 ? ' ' : cp437unicode[ch];
         uint32_t got = cell.chars[0] == 0 ? ' ' : cell.chars[0];
@@ -176,5 +194,45 @@ TEST(termreplay, hostnames) {
   termdrawcells(out, &ascii.shown, vram, false, ascii.caps, celltexts);
   for (unsigned char ch : out) EXPECT_LT(ch, 0x80);
   EXPECT_NE(out.find("????"), std::string::npos);  // the stand-ins of wide characters
+  scriptstop();
+}
+
+// In a terminal of 24 rows (the frame line under the header left out, the
+// help's under its title) and in larger ones (the screen centred), the
+// emulator shows screen memory through scrolling, paging and the help.
+TEST(termreplay, otherterminalsizes) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  const char *words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+  for (int i = 0; i < 40; i++)
+    z.c.file(std::string(words[i % 8]).substr(0, 5) + std::to_string(i * 7 % 100) + ".c",
+             std::string(i * 97, 'x'));
+  z.c.dir("dir/sub");
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << screendump();
+  const struct {
+    int rows, cols;
+    int hidden;  // the row left out on the main screen, -1 none
+  } sizes[] = {{24, 80, 4}, {24, 101, 4}, {40, 120, -1}, {26, 81, -1}};
+  for (auto &size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
+    replay rp({true, 16, false}, size.rows, size.cols);
+    rp.draw();
+    EXPECT_EQ(rp.shown.view.hiding ? rp.shown.view.hidden : -1, size.hidden);
+    ASSERT_EQ(rp.difference(), "") << screendump();
+    const int keys[] = {KEYEND, KEYDOWN, KEYDOWN, KEYHOME,  KEYUP, KEYUP,
+                        KEYEND, KEYEND,  KEYPGUP, KEYF1,    ' ',   ' ',
+                        KEYESC, KEYLEFT, KEYDOWN, KEYRIGHT, KEYF7};
+    int step = 0;
+    for (int k : keys) {
+      scriptkey(k);
+      rp.draw();
+      ASSERT_EQ(rp.difference(), "") << "after key " << step << " (" << k << ")\n" << screendump();
+      step++;
+    }
+    EXPECT_GT(rp.scrolls, 0);
+    scriptkey(KEYHOME);
+    scriptkey(KEYHOME);
+  }
   scriptstop();
 }

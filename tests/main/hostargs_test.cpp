@@ -63,6 +63,9 @@ TEST(hostargs, helpversionandunknownoptions) {
       {zinstall, "-x", 2, "", "zinstall: unknown option '-x'\nUsage: zinstall"},
       // Without an option it wants a terminal: no screen ever reaches the pipe.
       {zolt, "./-name", 1, "", "must be a terminal"},
+      {zolt, "-- -h", 1, "", "must be a terminal"},  // after "--" a name, never an option
+      {zolt, "-- --frobnicate -x", 1, "", "must be a terminal"},
+      {zinstall, "--", 1, "", "must be a terminal"},
   };
   for (auto &r : rows) {
     ran got = runshell("'" + r.bin + "' " + r.args);

@@ -3,7 +3,11 @@
 #include "terminal/tmux.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static const std::string zolt = ZOLT_BINARY;
@@ -110,12 +114,13 @@ TEST(terminal, drawsthemainscreenanddecodeskeysandmouse) {
   t.send("Enter");
   EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
   rows = t.capture();
-  // The shell's screen is back as it was (with the question about the
-  // configuration file), and the prompt follows on the next line.
+  // The shell's screen is back as it was (with how to configure once and
+  // the question about the configuration file), and the prompt follows
+  // on the next line.
   EXPECT_EQ(rows[1], "marker-line");
   EXPECT_EQ(rows[2], "$ " + zolt) << t.screen();
-  EXPECT_EQ(rows[5], "or hit <return> to use defaults:") << t.screen();
-  EXPECT_EQ(rows[6], "Starting with the defaults.  To configure zolt once for every start,");
+  EXPECT_EQ(rows[4], "To configure zolt once for every start, run zinstall in ~/.config/zolt");
+  EXPECT_EQ(rows[7], "or hit <return> to use defaults:") << t.screen();
   EXPECT_EQ(rows[8].rfind("$ stty -g > after", 0), 0u) << t.screen();
 }
 
@@ -157,11 +162,14 @@ TEST(terminal, smallterminalshowsanoticeandrecovers) {
   t.send("Enter");
   ASSERT_TRUE(t.waitfor("use defaults:")) << t.screen();
   t.send("Enter");
-  ASSERT_TRUE(t.waitfor("at least 80 x 25")) << t.screen();
+  ASSERT_TRUE(t.waitfor("at least 80 x 24")) << t.screen();
+  auto notice = t.capture();  // wrapped at a blank, each line centred, the block too
+  EXPECT_EQ(notice[9], "This program needs a terminal of at least 80 x 24; this one") << t.screen();
+  EXPECT_EQ(notice[10], std::string(24, ' ') + "is 60 x 20.") << t.screen();
   runcommand("tmux -L " + t.socket + " resize-window -x 100 -y 30");
   ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
   auto rows = t.capture();
-  EXPECT_EQ(rows[0].rfind("╔", 0), 0u);
+  EXPECT_EQ(rows[2].rfind(std::string(10, ' ') + "╔", 0), 0u) << t.screen();  // centred
   ASSERT_TRUE(t.quit()) << t.screen();
   t.type("echo after-exit");
   t.send("Enter");
@@ -196,7 +204,7 @@ TEST(terminal, inputwhiletoosmallisdropped) {
   ASSERT_NO_FATAL_FAILURE(startzolt(t));
   ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
   runcommand("tmux -L " + t.socket + " resize-window -x 60 -y 20");
-  ASSERT_TRUE(t.waitfor("at least 80 x 25")) << t.screen();
+  ASSERT_TRUE(t.waitfor("at least 80 x 24")) << t.screen();
   t.sendbytes("\x1b[<0;41;6M\x1b[<0;41;6m\x1b[<65;50;10M");  // a click on AA.TXT, the wheel
   t.send("d");
   t.send("y");
@@ -643,4 +651,275 @@ TEST(terminal, mouse) {
   t.sendbytes("\x1b[<64;10;10M");  // over the tree: its pane becomes the active one
   EXPECT_TRUE(t.waitfor("╠══════")) << t.screen();
   EXPECT_TRUE(t.quit()) << t.screen();
+}
+
+// A terminal of 24 rows leaves out the frame line under the header (the
+// help's under its title) and shows every other row: all 19 lines of both
+// panes, reachable and clicked on, the question of a copy, both pages of
+// the help, the lock indicator and the host directory on the bottom line.
+TEST(terminal, twentyfourrows) {
+  tmuxsession t(80, 24);
+  std::string make = "cd " + t.dir;
+  for (int i = 1; i <= 20; i++) make += " && mkdir d" + std::to_string(100 + i);
+  runcommand(make + " && touch zz1.txt zz2.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  auto rows = t.capture();
+  ASSERT_EQ(rows.size(), 24u) << t.screen();
+  EXPECT_NE(rows[3].find("Used:"), std::string::npos) << t.screen();
+  EXPECT_EQ(rows[4].rfind("║ C:\\ ", 0), 0u) << t.screen();  // the panes right under the header
+  EXPECT_NE(rows[4].find("║►BEFORE"), std::string::npos) << t.screen();
+  EXPECT_NE(rows[22].find("╟─ D118"), std::string::npos) << t.screen();  // the 19th line of each
+  EXPECT_NE(rows[22].find("║ D118"), std::string::npos) << t.screen();
+  EXPECT_EQ(rows[23].rfind("╚═", 0), 0u) << t.screen();
+  std::string tail = t.dir.substr(t.dir.size() - 12);
+  EXPECT_NE(rows[23].find(tail), std::string::npos) << t.screen();  // the host directory
+
+  t.send("End");
+  EXPECT_TRUE(waituntil([&] { return t.capture()[22].find("║►D118") != std::string::npos; }))
+      << t.screen();
+  t.send("End");
+  EXPECT_TRUE(waituntil([&] {
+    return t.capture()[22].find("║►ZZ2      TXT") != std::string::npos;
+  })) << t.screen();
+  t.send("Left");
+  t.send("End");
+  t.send("End");
+  EXPECT_TRUE(waituntil([&] {
+    auto now = t.capture();
+    return now[22].rfind("║►", 0) == 0 && now[22].find("╙─ D120") != std::string::npos;
+  })) << t.screen();
+  t.send("Right");
+  t.sendbytes("\x1b[<0;41;22M\x1b[<0;41;22m");  // terminal row 21 shows screen row 22: ZZ1.TXT
+  EXPECT_TRUE(t.waitfor("║►ZZ1      TXT")) << t.screen();
+  EXPECT_TRUE(t.waitfor("  1 Tagged, 0")) << t.screen();
+  t.send("F12");
+  EXPECT_TRUE(waituntil([&] { return t.capture()[23].find("[SCROLL]") != std::string::npos; }))
+      << t.screen();
+  t.send("F12");
+
+  t.send("C");
+  ASSERT_TRUE(t.waitfor("Copy ZZ1.TXT where?")) << t.screen();
+  EXPECT_NE(t.capture()[3].find("> \\"), std::string::npos) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.waitgone("where?")) << t.screen();
+  auto before = t.capture();
+
+  t.send("F1");
+  ASSERT_TRUE(t.waitfor("OTHER FUNCTION KEYS")) << t.screen();
+  rows = t.capture();
+  EXPECT_NE(rows[1].find("ZOLT version"), std::string::npos) << t.screen();
+  EXPECT_NE(rows[2].find("Archive options"), std::string::npos) << t.screen();
+  EXPECT_NE(rows[23].find("[<SPACE> for mouse help]"), std::string::npos) << t.screen();
+  t.send("Space");
+  ASSERT_TRUE(t.waitfor("Click on path to change")) << t.screen();
+  EXPECT_NE(t.capture()[23].find("[<SPACE> for main help]"), std::string::npos) << t.screen();
+  t.send("Escape");
+  ASSERT_TRUE(t.waitgone("Click on path to change")) << t.screen();
+  EXPECT_TRUE(waituntil([&] { return t.capture() == before; })) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
+}
+
+// In a larger terminal the screen stands in the middle, and a click lands
+// on the file under it; a resize places it again at once.
+TEST(terminal, largerterminalcentres) {
+  tmuxsession t(120, 40);
+  runcommand("cd " + t.dir + " && printf 1 > ab.txt && printf 2 > ac.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  ASSERT_TRUE(t.waitfor("║►AB       TXT")) << t.screen();
+  auto rows = t.capture();
+  const std::string margin(20, ' ');
+  EXPECT_EQ(rows[7].rfind(margin + "╔═", 0), 0u) << t.screen();
+  EXPECT_EQ(rows[31].rfind(margin + "╚═", 0), 0u) << t.screen();
+  EXPECT_EQ(rows[6], "") << t.screen();
+  EXPECT_EQ(rows[32], "") << t.screen();
+  t.sendbytes("\x1b[<0;61;14M\x1b[<0;61;14m");  // screen row 6, column 40: AC.TXT
+  EXPECT_TRUE(t.waitfor("  1 Tagged, 1")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►AC       TXT")) << t.screen();
+
+  const struct {
+    int cols, rows;
+    std::string first;  // the start of the terminal's first row
+  } sizes[] = {{80, 25, "╔═"}, {100, 24, std::string(10, ' ') + "╔═"}, {81, 26, "╔═"}};
+  for (auto &s : sizes) {
+    runcommand("tmux -L " + t.socket + " resize-window -x " + std::to_string(s.cols) + " -y " +
+               std::to_string(s.rows));
+    EXPECT_TRUE(waituntil([&] {
+      auto now = t.capture();
+      return now.size() == (size_t)s.rows && now[0].rfind(s.first, 0) == 0 &&
+             now[s.rows - 1 - (s.rows > 25)].find("╝") != std::string::npos;
+    })) << s.cols
+        << " x " << s.rows << "\n"
+        << t.screen();
+  }
+  EXPECT_TRUE(t.quit()) << t.screen();
+}
+
+// Ctrl-Z stops zolt as a shell job with the terminal as it was before;
+// fg brings back exactly the screen that was there, and keys work again.
+TEST(terminal, ctrlzsuspendsandfgredraws) {
+  tmuxsession t(80, 25);
+  runcommand("cd " + t.dir + " && printf 1 > ab.txt");
+  ASSERT_NO_FATAL_FAILURE(startzolt(t));
+  t.send("Down");
+  t.send("Space");
+  ASSERT_TRUE(t.waitfor("  1 Tagged, ")) << t.screen();
+  auto before = t.capture();
+  t.send("C-z");
+  ASSERT_TRUE(t.waitfor("Stopped")) << t.screen();
+  ASSERT_TRUE(t.waitprompt()) << t.screen();
+  EXPECT_TRUE(logged(t, "suspend\n"));
+  std::string state = runcommand("ps -o stat= -p " + t.programpid());
+  EXPECT_EQ(state.substr(0, 1), "T") << state;
+  std::string modes = runcommand("tmux -L " + t.socket +
+                                 " display -p -t 0 '#{alternate_on} #{mouse_any_flag}"
+                                 "#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}'");
+  EXPECT_EQ(modes, "0 0000\n");
+  t.type("stty -g > during; cmp before during && echo same-settings");
+  t.send("Enter");
+  EXPECT_TRUE(t.waitfor("same-settings")) << t.screen();
+  t.type("fg");
+  t.send("Enter");
+  EXPECT_TRUE(waituntil([&] { return t.capture() == before; })) << t.screen();
+  t.send("Down");
+  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  EXPECT_TRUE(t.quit()) << t.screen();
+}
+
+// Under GNU screen, outside or inside tmux, no mouse reports are asked
+// for, so that an Esc arrives alone: it closes the help at once instead of
+// with the next key. Leaving under screen without its alternate screen
+// shows the leaving line on a clear screen.
+TEST(terminal, escunderscreen) {
+  if (runcommand("command -v screen").empty()) GTEST_SKIP() << "GNU screen is not installed here";
+  for (bool innertmux : {false, true}) {
+    SCOPED_TRACE(innertmux ? "tmux in screen" : "screen in tmux");
+    std::string id = std::to_string(getpid()), screendir = "/tmp/zoltscreen" + id;
+    runcommand("mkdir -p -m 700 " + screendir);
+    tmuxsession t(80, 25, {"SCREENDIR=" + screendir});
+    // No detaching when the terminal goes: the screen ends with the test.
+    runcommand("printf 'autodetach off\\nstartup_message off\\n' > " + t.dir + "/screenrc");
+    t.type("screen -S zolttest" + id + " -c " + t.dir + "/screenrc bash --norc --noprofile");
+    t.send("Enter");
+    ASSERT_TRUE(waituntil([&] { return t.capture()[0].rfind("$", 0) == 0; })) << t.screen();
+    std::string inner = "inner" + id;
+    if (innertmux) {
+      t.type("tmux -f /dev/null -L " + inner + " new-session 'bash --norc --noprofile'");
+      t.send("Enter");
+      ASSERT_TRUE(t.waitfor("[0] 0:")) << t.screen();  // the inner tmux's status line
+    }
+    t.type("clear; cd " + t.dir + "; " + zolt);
+    t.send("Enter");
+    ASSERT_TRUE(t.waitfor("use defaults:")) << t.screen();
+    t.send("Enter");
+    ASSERT_TRUE(t.waitfor("Dir size:")) << t.screen();
+    t.send("F1");
+    ASSERT_TRUE(t.waitfor("OTHER FUNCTION KEYS")) << t.screen();
+    t.send("Escape");
+    EXPECT_TRUE(t.waitgone("OTHER FUNCTION KEYS")) << t.screen();
+    t.send("q");
+    ASSERT_TRUE(t.waitfor("remain in this directory (Y/N)?")) << t.screen();
+    t.send("y");
+    EXPECT_TRUE(t.waitfor("<<< You are currently in C:\\")) << t.screen();
+    if (!innertmux) {
+      EXPECT_EQ(t.capture()[0].rfind("<<< You are currently in C:\\", 0), 0u) << t.screen();
+    }
+    runcommand("tmux -L " + inner + " kill-server 2>/dev/null");
+    runcommand("SCREENDIR=" + screendir + " screen -S zolttest" + id + " -X quit");
+    runcommand("rm -rf " + screendir);
+  }
+}
+
+// zolt on a pseudo-terminal whose other side is the test: all that zolt
+// writes is kept, and the test answers as a terminal would.
+struct ptyrun {
+  int fd = -1;
+  pid_t pid = -1;
+  std::string out;  // everything written so far
+
+  explicit ptyrun(const std::string &dir) {
+    struct winsize ws = {25, 80, 0, 0};
+    pid = forkpty(&fd, nullptr, nullptr, &ws);
+    if (pid == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      setenv("TERM", "xterm-256color", 1);
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("TMUX");
+      unsetenv("STY");
+      execl(zolt.c_str(), "zolt", (char *)nullptr);
+      _exit(127);
+    }
+  }
+  ~ptyrun() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (fd >= 0) close(fd);
+  }
+  // Reads until out holds text (true) or the program has ended (false).
+  bool readuntil(const std::string &text) {
+    return waituntil([&] {
+      char buf[4096];
+      struct pollfd p = {fd, POLLIN, 0};
+      while (poll(&p, 1, 0) > 0) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0) return out.find(text) != std::string::npos;
+        out.append(buf, n);
+      }
+      return out.find(text) != std::string::npos;
+    });
+  }
+  void write(const std::string &bytes) { (void)!::write(fd, bytes.data(), bytes.size()); }
+};
+
+// The cursor's style that the terminal reported when asked at the start,
+// or its default when it did not answer, and the cursor's blink saved at
+// the start come back at the end.
+TEST(terminal, cursorstylecomesback) {
+  const struct {
+    std::string answer;  // what the terminal answers to the question about its cursor
+    std::string style;   // what zolt sends at the end
+  } rows[] = {
+      {"\x1bP1$r3 q\x1b\\", "\x1b[3 q"},
+      {"\x1bP0$r\x1b\\", "\x1b[0 q"},
+      {"", "\x1b[0 q"},
+  };
+  for (auto &r : rows) {
+    SCOPED_TRACE(r.style.substr(1));
+    char tmpl[] = "/tmp/zoltcursorXXXXXX";
+    std::string dir = mkdtemp(tmpl);
+    runcommand("printf '07,70,0,N,1,0,1,8,16\\r\\n' > " + dir + "/zolt.cnf");
+    {
+      ptyrun p(dir);
+      ASSERT_TRUE(p.readuntil("\x1bP$q q\x1b\\")) << p.out;
+      ASSERT_TRUE(p.readuntil("Dir size:")) << p.out;
+      EXPECT_LT(p.out.find("\x1b[?12s"), p.out.find("Dir size:"));  // saved before drawing
+      p.write(r.answer + "q");
+      ASSERT_TRUE(p.readuntil("remain in this directory")) << p.out;
+      size_t asked = p.out.size();
+      p.write("y");
+      ASSERT_TRUE(p.readuntil("You are currently in")) << p.out;
+      std::string end = p.out.substr(asked);
+      size_t style = end.find(r.style), blink = end.find("\x1b[?12r");
+      EXPECT_NE(style, std::string::npos) << end;
+      EXPECT_NE(blink, std::string::npos) << end;
+      EXPECT_LT(style, blink);  // the style first: it would set the blink too
+      EXPECT_LT(blink, end.find("\x1b[?1049l"));
+    }
+    runcommand("rm -rf " + dir);
+  }
+}
+
+// After "--" a name that begins with '-' is where zolt starts, as when
+// written ./-name; arguments after it are ignored.
+TEST(terminal, doubledashendsoptions) {
+  for (std::string args : {" -- -dash more", " ./-dash"}) {
+    SCOPED_TRACE(args);
+    tmuxsession t(80, 25);
+    runcommand("mkdir " + t.dir + "/-dash && touch " + t.dir + "/-dash/inside.txt");
+    ASSERT_NO_FATAL_FAILURE(startzolt(t, "", zolt + args));
+    EXPECT_TRUE(t.waitfor("║►INSIDE   TXT")) << t.screen();  // the directory is drive C:
+    EXPECT_NE(t.capture()[24].find("/-dash "), std::string::npos) << t.screen();
+    EXPECT_TRUE(t.quit()) << t.screen();
+  }
 }

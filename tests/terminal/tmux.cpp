@@ -30,7 +30,7 @@ tmuxsession::tmuxsession(int width, int height, const std::vector<std::string> &
   char tmpl[] = "/tmp/zolttermXXXXXX";
   dir = mkdtemp(tmpl);
   std::string shell =
-      "env -i PATH=/usr/bin:/bin HOME=" + dir + " TERM=screen-256color LANG=C.UTF-8";
+      "env -i PATH=/usr/bin:/bin HOME=" + dir + " HISTFILE= TERM=screen-256color LANG=C.UTF-8";
   for (auto &e : env) shell += " " + quote(e);
   shell += " PS1='$ ' bash --norc --noprofile";
   runcommand("tmux -f /dev/null -L " + socket + " new-session -d -x " + std::to_string(width) +
