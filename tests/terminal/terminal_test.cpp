@@ -781,7 +781,7 @@ TEST(terminal, ctrlzsuspendsandfgredraws) {
   t.send("Enter");
   EXPECT_TRUE(waituntil([&] { return t.capture() == before; })) << t.screen();
   t.send("Down");
-  EXPECT_TRUE(t.waitfor("║►KEYS     LOG")) << t.screen();
+  EXPECT_TRUE(t.waitfor("║►KEYS     REC")) << t.screen();
   EXPECT_TRUE(t.quit()) << t.screen();
 }
 
