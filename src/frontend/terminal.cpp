@@ -165,8 +165,8 @@ void restoreterminal() {
   mouseactive = 0;
   kittyactive = 0;
   altactive = 0;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
-  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);  // a child may have left O_NONBLOCK behind
+  (void)tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);  // nothing better to do if it fails
+  fcntl(STDIN_FILENO, F_SETFL, term.savedflags);          // a child may have left O_NONBLOCK behind
   rawactive = 0;
 }
 
@@ -179,7 +179,8 @@ void rawmode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   rawactive = 1;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  // A terminal that refuses raw mode is gone: the next read ends the run.
+  (void)tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
   if (term.kittykeys && !kittyactive) {
     kittyactive = 1;
     writestr("\x1b[>25u");
@@ -348,9 +349,13 @@ bool screenancestor() {
     const char *close = got ? strrchr(stat, ')') : nullptr;  // the name may hold blanks
     if (!open || !close || close < open) return false;
     if (close - open - 1 == 6 && !strncasecmp(open + 1, "screen", 6)) return true;
-    int ppid = 0;
-    if (sscanf(close + 1, " %*c %d", &ppid) != 1) return false;
-    pid = ppid;
+    // After the name: the state letter, then the parent's pid.
+    char *end;
+    const char *at = close + 1;
+    while (*at == ' ') at++;
+    long ppid = *at ? strtol(at + 1, &end, 10) : 0;
+    if (!*at || end == at + 1 || ppid <= 0) return false;
+    pid = (pid_t)ppid;
   }
   return false;
 }
@@ -380,8 +385,9 @@ bool detectkitty() {
 int escdelay() {
   const char *v = getenv("ZOLT_ESCDELAY");
   if (v && *v) {
-    int ms = atoi(v);
-    if (ms >= 0 && ms <= 5000) return ms;
+    char *end;
+    long ms = strtol(v, &end, 10);
+    if (*end == 0 && ms >= 0 && ms <= 5000) return (int)ms;
   }
   return 25;
 }
@@ -792,7 +798,7 @@ void fehandoff() {
     kittyactive = 0;
   }
   keymodesoff();
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);
+  (void)tcsetattr(STDIN_FILENO, TCSAFLUSH, &term.saved);  // nothing better to do if it fails
   fcntl(STDIN_FILENO, F_SETFL, term.savedflags);
   rawactive = 0;
   signal(SIGINT, SIG_IGN);

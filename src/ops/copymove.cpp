@@ -413,7 +413,10 @@ int desttest(int copy, const char *dest) {
 // moveone and leaves the built destination in built.
 int copymoveone(int copy, int index, const char *dest, char *built) {
   char out[PATHBUF], src[PATHBUF];
-  destfor(filelist.entry[index]->name, dest, out);
+  if (destfor(filelist.entry[index]->name, dest, out) == 2) {  // a volume label: no destination
+    built[0] = 0;
+    return 1;
+  }
   fullpath(filelist.entry[index]->name, src);
   fullpath(out, built);
   return copy ? copyone(index, src, built) : moveone(index, src, built);
@@ -428,7 +431,8 @@ void pullback() {
     return;
   }
   paneredraw(&filepane, paintfile);
-  if (filepaneactive && filepane.marker != filepane.cursor) panemoveto(&filepane, filepane.cursor);
+  if (filepaneactive && filepane.marker != (uint8_t)filepane.cursor)
+    panemoveto(&filepane, filepane.cursor);
 }
 
 // In tag mode: every tagged file but directories and the label.

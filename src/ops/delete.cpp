@@ -38,7 +38,8 @@ void afterdrops() {
     return;
   }
   paneredraw(&filepane, paintfile);
-  if (filepaneactive && filepane.marker != filepane.cursor) panemoveto(&filepane, filepane.cursor);
+  if (filepaneactive && filepane.marker != (uint8_t)filepane.cursor)
+    panemoveto(&filepane, filepane.cursor);
 }
 
 // The index of the tree node of path, or NOCURNODE.

@@ -71,7 +71,7 @@ void treerename(const char *oldname, const char *newname) {
   snprintf(newpath, sizeof newpath, "%.*s%s", (int)(oldlen - strlen(oldname)), oldpath, newname);
   snprintf(node->name, sizeof node->name, "%s", newname);
   treerepath(node, oldlen, newpath);
-  for (int i = index + 1; i <= treepane.last && dirtree[i]->depth > node->depth; i++)
+  for (int i = index + 1; i <= treepane.last && dirtree[i] && dirtree[i]->depth > node->depth; i++)
     treerepath(dirtree[i], oldlen, newpath);
   rereadcurpath();
   sorttree();
