@@ -179,10 +179,9 @@ TEST_F(dosfiletest, createnewrefusals) {
   }
 }
 
-// A name taken by a link the listings hide (out of the drive, or to
-// nothing) is taken as well: DOSEEXISTS, and the link and what it leads to
-// stay. Disabled while 5Bh answers DOSEACCESS for these names.
-TEST_F(dosfiletest, DISABLED_createnewnamestakenbyhiddenlinks) {
+// A name taken by a link out of the drive, or to nothing, is taken as
+// well: DOSEEXISTS, and the link and what it leads to stay.
+TEST_F(dosfiletest, createnewnamestakenbylinksout) {
   hostdir outside;
   outside.file("secret.txt", "secret");
   ASSERT_EQ(symlink((outside / "secret.txt").c_str(), (c / "out.txt").c_str()), 0);
