@@ -41,7 +41,8 @@ struct schedule {
 
 // What the header promises of an event decoded with pasting as given.
 void checkevent(const termevent &ev, bool pasting) {
-  check(ev.kind >= TEVNONE && ev.kind <= TEVPASTEEND, "an event of no known kind");
+  check(ev.kind >= TEVNONE && ev.kind <= TEVCURSORSHAPE, "an event of no known kind");
+  if (ev.kind == TEVCURSORSHAPE) check(ev.code >= 0 && ev.code < 1000, "a cursor style out of range");
   if (ev.kind == TEVKEY || ev.kind == TEVWHEEL) {
     check(ev.code >= 1 && ev.code <= 255, "a key code outside 1..255");
     check(!ev.extended || ev.code > 128, "an extended key without a scan code");
