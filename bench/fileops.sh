@@ -1,8 +1,11 @@
 #!/bin/sh
 # zolt's copy, move and zap beside cp, mv and rm -rf (build/bench/bench_fileops):
-# first on the file system the machine has (FOLDER, /var/tmp by default),
-# then on loop-mounted btrfs and XFS images, where a copy can share blocks
-# (cp --reflink=auto). Installs btrfs-progs and xfsprogs when missing; a file
+# zolt started on a pseudo-terminal and driven by its keys until the work is
+# on disk and it is idle, beside the whole command; also zolt's operation
+# alone, in-process. First on the file system the machine has (FOLDER,
+# /var/tmp by default), then on loop-mounted btrfs and XFS images, where a
+# copy can share blocks (cp --reflink=auto). Installs btrfs-progs, xfsprogs
+# and libvterm (the screens are read with it) when missing; a file
 # system that cannot be made or mounted here (no root, no loop devices) is
 # skipped with a note. Usage: bench/fileops.sh [RUNS [FOLDER [WORD]]]
 # (7 runs; WORD: only the operations whose names hold it).
@@ -14,7 +17,7 @@ word=$3
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 need=""
-for pkg in btrfs-progs xfsprogs; do
+for pkg in btrfs-progs xfsprogs libvterm-dev; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need="$need $pkg"
 done
 if [ -n "$need" ]; then
@@ -23,13 +26,14 @@ if [ -n "$need" ]; then
     echo "note: could not install$need"
 fi
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j2 --target bench_fileops >/dev/null
+cmake --build "$top/build" -j2 --target zolt bench_fileops >/dev/null
 bench="$top/build/bench/bench_fileops"
+zolt="$top/build/src/zolt"
 echo "$(cp --version | head -1); $(uname -sr)"
 
 echo
 echo "== $(findmnt -n -o FSTYPE -T "$where" 2>/dev/null || stat -f -c %T "$where") ($where)"
-"$bench" "$runs" "$where/zoltfileops" $word
+"$bench" "$zolt" "$runs" "$where/zoltfileops" $word
 
 # The same on a file system image of fstype, mounted through a loop device.
 onimage() {
@@ -52,7 +56,7 @@ onimage() {
     return
   fi
   $sudo chmod 1777 "$mnt"
-  "$bench" "$runs" "$mnt/zoltfileops" $word || true
+  "$bench" "$zolt" "$runs" "$mnt/zoltfileops" $word || true
   $sudo umount "$mnt"
   rm -f "$img"
   rmdir "$mnt"

@@ -100,6 +100,7 @@ int adopt(dosdirrec *d, int fd, const hostinfo &st) {
   d->mtime = st.mtime;
   d->mtimens = st.mtimens;
   d->nlink = st.nlink;
+  d->size = st.size;
   d->checked = dosturn();
   touch(d);
   trim();
@@ -124,9 +125,9 @@ int driveof(const std::string &hostpath) {
 // drive or nowhere is listed as the link itself), an entry of unknown kind
 // asked what it is.
 int readtable(dosdirrec *d, dosdirtable *t) {
-  uint64_t size = 0;
+  uint64_t size = d->size;  // as found when the record was checked in this turn
   hostinfo st;
-  if (hoststat(d->ref, "", false, &st) == 0) size = st.size;
+  if (d->checked != dosturn() && hoststat(d->ref, "", false, &st) == 0) size = st.size;
   // A big directory's size tells about how many entries it has (some 24
   // bytes each on ext4 and xfs, 20 on tmpfs, twice the name on btrfs): room
   // for them at once spares copying the table while it grows, and memory

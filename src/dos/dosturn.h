@@ -33,6 +33,7 @@ struct dosdirrec {
   int64_t mtime = 0;          // ... and its modification time then
   long mtimens = 0;
   uint64_t nlink = 0;   // ... and its link count
+  uint64_t size = 0;    // ... and its size
   bool linked = false;  // its name in its parent is a link (within the drive)
   unsigned long checked =
       0;                   // the turn in which ref.fd was last found to be what hostpath leads to

@@ -288,20 +288,24 @@ static void treescanstop() {
 }
 
 // Lists the subdirectories of a frame's directory into its names: each
-// directory once (a bind mount of one already listed is not listed
-// again), none that cannot be read.
+// directory once (a bind mount of one already listed keeps none), none
+// that cannot be read. The directory is identified only when it has
+// subdirectories: most have none, and the search tells that from the
+// directory's link count without opening it.
 static void treelistframe(scanframe *frame) {
   const std::string &path = frame->path;
   char pattern[sizeof dirinfo::path + 8];
   snprintf(pattern, sizeof pattern, "%c:%s%s*.*", 'A' + curdrive, path.c_str(),
            path.size() > 1 ? "\\" : "");
-  dosidrec id;
-  std::string dir = std::string(1, (char)('A' + curdrive)) + ":" + path;
-  bool seen = dosident(dir.c_str(), &id) == 0 && !treescanned.insert({id.dev, id.ino}).second;
   findrecord rec;
-  for (int rc = seen ? 1 : finddirs(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec))
+  for (int rc = finddirs(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec))
     if (rec.name[0] != '.' && (rec.attr & DOSADIR)) frame->names.push_back(rec.name);
   frame->listed = true;
+  if (frame->names.empty()) return;
+  dosidrec id;
+  std::string dir = std::string(1, (char)('A' + curdrive)) + ":" + path;
+  if (dosident(dir.c_str(), &id) == 0 && !treescanned.insert({id.dev, id.ino}).second)
+    frame->names.clear();
 }
 
 // Lists the subdirectories of the directory at path (which has depth
