@@ -463,17 +463,9 @@ bool hostcanchange(const hostdirref &dir) {
          (errno == EINVAL && access(fdpath(dir.fd).c_str(), W_OK | X_OK) == 0);
 }
 
-int hostopenfile(const hostdirref &dir, const char *name, int access, int *fd, hostinfo *info) {
-  static const int modes[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int flags = modes[access < 0 || access > 2 ? 0 : access] | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-  int f = openat(dir.fd, name, flags | O_NOFOLLOW);
-  if (f < 0 && errno == ELOOP) {  // a link: followed beneath the root
-    int e = beneath(dir.root, rootpathof(dir), hostjoin(dir.rel, name ? name : ""), flags, false,
-                    &f, nullptr);
-    if (e) return e == ENOTDIR ? EACCES : e;
-  } else if (f < 0) {
-    return err();
-  }
+// Keeps a descriptor opened without blocking when it is a regular file:
+// blocking from now on, *info its stat. EACCES (closed) for anything else.
+static int keepregular(int f, int *fd, hostinfo *info) {
   struct stat st;
   if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(f);
@@ -485,18 +477,24 @@ int hostopenfile(const hostdirref &dir, const char *name, int access, int *fd, h
   return 0;
 }
 
+int hostopenfile(const hostdirref &dir, const char *name, int access, int *fd, hostinfo *info) {
+  static const int modes[3] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int flags = modes[access < 0 || access > 2 ? 0 : access] | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int f = openat(dir.fd, name, flags | O_NOFOLLOW);
+  if (f < 0 && errno == ELOOP) {  // a link: followed beneath the root
+    int e = beneath(dir.root, rootpathof(dir), hostjoin(dir.rel, name ? name : ""), flags, false,
+                    &f, nullptr);
+    if (e) return e == ENOTDIR ? EACCES : e;
+  } else if (f < 0) {
+    return err();
+  }
+  return keepregular(f, fd, info);
+}
+
 int hostopenthrough(const hostdirref &dir, const char *name, int *fd, hostinfo *info) {
   int f = openat(dir.fd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (f < 0) return err();
-  struct stat st;
-  if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(f);
-    return EACCES;
-  }
-  fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
-  if (info) fill(st, info);
-  *fd = f;
-  return 0;
+  return keepregular(f, fd, info);
 }
 
 int hoststatthrough(const hostdirref &dir, const char *name, hostinfo *out) {
