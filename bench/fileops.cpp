@@ -51,9 +51,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern "C" {
-#include <vterm.h>
-}
+#include "ptysession.h"
 
 extern char **environ;
 
@@ -90,94 +88,23 @@ struct operation {
 
 // zolt on a pseudo-terminal of 80 x 25 whose output feeds a terminal
 // emulator, started in dir with env added to the environment.
-struct session {
-  pid_t pid = -1;
-  int fd = -1;
-  VTerm *vt = nullptr;
-  VTermScreen *screen = nullptr;
+struct session : ptysession {
+  session(const std::string &dir, const std::vector<std::string> &env)
+      : ptysession({binary}, dir, withterm(env)) {}
 
-  session(const std::string &dir, const std::vector<std::string> &env) {
-    struct winsize ws = {25, 80, 0, 0};
-    pid = forkpty(&fd, nullptr, nullptr, &ws);
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      setenv("PWD", dir.c_str(), 1);
-      setenv("TERM", "xterm-256color", 1);
-      for (auto &e : env) putenv(strdup(e.c_str()));
-      execl(binary.c_str(), "zolt", (char *)nullptr);
-      _exit(127);
-    }
-    vt = vterm_new(25, 80);
-    vterm_set_utf8(vt, 1);
-    screen = vterm_obtain_screen(vt);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_reset(screen, 1);
-  }
-  session(const session &) = delete;
-  session &operator=(const session &) = delete;
-  ~session() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (fd >= 0) close(fd);
-    if (vt) vterm_free(vt);
-  }
-
-  // Reads what arrives within ms milliseconds into the emulator; whether
-  // anything came.
-  bool pump(int ms) {
-    struct pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return false;
-    char buf[65536];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    vterm_input_write(vt, buf, (size_t)n);
-    return true;
-  }
-
-  bool shows(const char *want) {
-    for (int r = 0; r < 25; r++) {
-      char buf[400];
-      VTermRect rect = {r, r + 1, 0, 80};
-      size_t n = vterm_screen_get_text(screen, buf, sizeof buf - 1, rect);
-      buf[n] = 0;
-      if (strstr(buf, want)) return true;
-    }
-    return false;
+  static std::vector<std::string> withterm(std::vector<std::string> env) {
+    env.insert(env.begin(), "TERM=xterm-256color");
+    return env;
   }
 
   // Waits until the screen shows want (20 s at most).
   void waitfor(const char *want) {
     auto t = clk::now();
     while (!shows(want))
-      if (!pump(5) && clk::now() - t > std::chrono::seconds(20)) {
+      if (pump(5) == 0 && clk::now() - t > std::chrono::seconds(20)) {
         fprintf(stderr, "zolt never showed \"%s\"\n", want);
         return;
       }
-  }
-
-  void key(VTermKey k) {
-    vterm_keyboard_key(vt, k, VTERM_MOD_NONE);
-    char buf[64];
-    size_t n = vterm_output_read(vt, buf, sizeof buf);
-    if (write(fd, buf, n) < 0) perror("write");
-  }
-  void type(const std::string &text) {
-    if (write(fd, text.data(), text.size()) < 0) perror("write");
-  }
-
-  // Nanoseconds the process has run (its threads' schedstat).
-  long long cpuns() {
-    long long sum = 0;
-    std::error_code e;
-    for (auto &t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", e)) {
-      std::ifstream in(t.path() / "schedstat");
-      long long ns = 0;
-      in >> ns;
-      sum += ns;
-    }
-    return sum;
   }
 
   // Whether the process waits in the kernel (state D: on the disk, or held
@@ -203,7 +130,7 @@ struct session {
     auto prev = clk::now(), busy = prev, there = clk::time_point::max();
     while (there == clk::time_point::max() ||
            clk::now() - std::max(busy, there) < std::chrono::milliseconds(300)) {
-      bool out = pump(5);
+      bool out = pump(5) > 0;
       auto now = clk::now();
       long long cpu = cpuns();
       long long dt = std::chrono::duration_cast<std::chrono::nanoseconds>(now - prev).count();
@@ -299,14 +226,14 @@ double wholecopymove(const std::string &c, const std::string &d, const char *rea
   s.waitfor(ready);
   if (tagged) {
     s.key((VTermKey)VTERM_KEY_FUNCTION(5));  // every file tagged, then tag mode
-    s.type("t");
+    s.send("t");
   }
-  s.type(std::string(1, command));
+  s.send(std::string(1, command));
   s.waitfor("where?");
   for (int i = 0; i < 80; i++) s.key(VTERM_KEY_BACKSPACE);
   s.key(VTERM_KEY_HOME);
   for (int i = 0; i < 80; i++) s.key(VTERM_KEY_DEL);
-  s.type(dest);
+  s.send(dest);
   s.key(VTERM_KEY_ENTER);
   return s.finish(t, done);
 }
@@ -323,11 +250,11 @@ double wholezap(const std::string &c, const std::string &tree) {
   s.key(VTERM_KEY_HOME);
   s.key(VTERM_KEY_HOME);
   s.key(VTERM_KEY_DOWN);
-  s.type("d");
+  s.send("d");
   s.waitfor("is not empty!");
-  s.type("y");
+  s.send("y");
   s.waitfor("absolutely sure");
-  s.type("y");
+  s.send("y");
   return s.finish(t, [&] { return !fs::exists(tree); });
 }
 

@@ -31,9 +31,7 @@
 #include <unistd.h>
 #include <vector>
 
-extern "C" {
-#include <vterm.h>
-}
+#include "ptysession.h"
 
 namespace fs = std::filesystem;
 using clk = std::chrono::steady_clock;
@@ -41,73 +39,14 @@ using clk = std::chrono::steady_clock;
 namespace {
 
 // One program under test, running on its own pseudo-terminal.
-struct session {
-  pid_t pid = -1;
-  int fd = -1;
-  VTerm *vt = nullptr;
-  VTermScreen *screen = nullptr;
-  size_t bytes = 0;  // output read so far
-
-  session(const std::vector<std::string> &argv, const std::string &dir,
-          const std::vector<std::string> &env) {
-    struct winsize ws = {25, 80, 0, 0};
-    pid = forkpty(&fd, nullptr, nullptr, &ws);
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      setenv("PWD", dir.c_str(), 1);
-      for (auto &e : env) putenv(strdup(e.c_str()));
-      std::vector<char *> args;
-      for (auto &a : argv) args.push_back(strdup(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-    vt = vterm_new(25, 80);
-    vterm_set_utf8(vt, 1);
-    screen = vterm_obtain_screen(vt);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_reset(screen, 1);
-  }
-  ~session() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (fd >= 0) close(fd);
-    if (vt) vterm_free(vt);
-  }
-
-  // Reads what arrives within ms milliseconds into the emulator. Returns the bytes.
-  size_t pump(int ms) {
-    struct pollfd p = {fd, POLLIN, 0};
-    size_t got = 0;
-    if (poll(&p, 1, ms) <= 0) return 0;
-    char buf[65536];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return 0;
-    vterm_input_write(vt, buf, (size_t)n);
-    got += (size_t)n;
-    bytes += got;
-    return got;
-  }
+struct session : ptysession {
+  using ptysession::ptysession;
 
   // Reads until no output came for quiet_ms; returns the bytes.
   size_t settle(int quiet_ms = 150) {
     size_t total = 0;
     for (size_t n; (n = pump(quiet_ms)) > 0;) total += n;
     return total;
-  }
-
-  std::string text() {
-    std::string all;
-    for (int r = 0; r < 25; r++) {
-      char buf[400];
-      VTermRect rect = {r, r + 1, 0, 80};
-      size_t n = vterm_screen_get_text(screen, buf, sizeof buf, rect);
-      all.append(buf, n);
-      all += '\n';
-    }
-    return all;
   }
 
   // Waits until the screen shows text; the milliseconds from since, or -1.
@@ -120,11 +59,6 @@ struct session {
     return -1;
   }
 
-  void send(const std::string &keys) {
-    if (write(fd, keys.data(), keys.size()) < 0) perror("write");
-  }
-
-  // Sends a key encoded as the terminal would in the program's keypad mode.
   // Sends keys and returns the milliseconds until the last byte of the
   // answer arrived (100 ms of quiet end it), or -1 when none came.
   double answer(const std::string &keys) {
@@ -136,30 +70,6 @@ struct session {
       any = true;
     }
     return any ? std::chrono::duration<double, std::milli>(lastbyte - t).count() : -1;
-  }
-
-  void key(VTermKey k) {
-    vterm_keyboard_key(vt, k, VTERM_MOD_NONE);
-    char buf[64];
-    size_t n = vterm_output_read(vt, buf, sizeof buf);
-    send(std::string(buf, n));
-  }
-
-  // Nanoseconds the process's threads have run (their schedstat).
-  long long cpuns() {
-    long long sum = 0;
-    std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    DIR *d = opendir(dir.c_str());
-    if (!d) return 0;
-    while (dirent *e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream in(dir + "/" + e->d_name + "/schedstat");
-      long long ns = 0;
-      in >> ns;
-      sum += ns;
-    }
-    closedir(d);
-    return sum;
   }
 
   // Waits until the program is idle: neither output nor more than a fifth
@@ -412,8 +322,8 @@ int main(int argc, char **argv) {
       const figures &g = figs[i];
       printf("  %-5s %20s %20s %16s %9.0f %7.0f %7.2f %7.0f %6ldms %7ld\n", peers[i].name,
              cell(g.frame_ms, 0).c_str(), cell(g.complete_ms, 0).c_str(),
-             cell(g.peak_mb, 1).c_str(), median(g.bytes), g.down_bytes, g.down_ms,
-             g.pgdn_bytes, g.idle_ticks * 1000 / sysconf(_SC_CLK_TCK), g.idle_wakeups);
+             cell(g.peak_mb, 1).c_str(), median(g.bytes), g.down_bytes, g.down_ms, g.pgdn_bytes,
+             g.idle_ticks * 1000 / sysconf(_SC_CLK_TCK), g.idle_wakeups);
     }
     double z = median(figs[0].frame_ms);
     printf("  zolt / nnn: first %.2f, complete %.2f, memory %.2f; zolt / best peer: Down bytes "
