@@ -403,8 +403,11 @@ TEST(terminal, runsprograms) {
   // scroll region, origin mode, no wrapping and line-drawing characters.
   t.type(">");
   ASSERT_TRUE(t.waitfor("Enter your DOS command below")) << t.screen();
-  t.type("stty raw -echo; printf '\\033[?1049h\\033[5;10r\\033[?6h\\033[?7l\\033(0'");
+  t.type("stty raw -echo;printf '\\033[?1049h\\033[5;10r\\033[?6h\\033[?7lz\\055z\\033(0'");
   t.send("Enter");
+  // The child's own mark first: the last child's prompt may still stand
+  // in the console until this one runs.
+  ASSERT_TRUE(t.waitfor("z-z")) << t.screen();
   ASSERT_TRUE(t.waitfor("*** Hit any key to return to ZOLT ***")) << t.screen();
   t.send("x");
   ASSERT_TRUE(t.waitfor("║►AA       TXT")) << t.screen();
