@@ -49,6 +49,11 @@ int finddirs(const char *pattern, int attr, findrecord *rec) {
   return dosfinddirs(pattern, attr);
 }
 
+int findnamesahead(const char *pattern, int attr, findrecord *rec) {
+  dossetdta(rec);
+  return dosfindnamesahead(pattern, attr);
+}
+
 int findstat(const char *pattern, int attr, findrecord *rec) {
   dossetdta(rec);
   return dosfindstat(pattern, attr);

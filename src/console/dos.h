@@ -15,6 +15,9 @@ int findnext(findrecord *rec);                                  // 0 or the DOS 
 // only the directory bit and a dot-file's hidden bit), and for the
 // subdirectories alone: the DOS world's own searches.
 int findnames(const char *pattern, int attr, findrecord *rec);
+// As findnames, with the stats of the entries read ahead meanwhile for a
+// findstat over the same directory that follows.
+int findnamesahead(const char *pattern, int attr, findrecord *rec);
 int finddirs(const char *pattern, int attr, findrecord *rec);
 // Find first by the stat alone: size, date and time, and the attributes a
 // file without stored hidden, system and archive bits has; getattributes

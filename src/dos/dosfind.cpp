@@ -7,6 +7,7 @@
 // that appear or vanish meanwhile disturb nothing.
 #include "dosfind.h"
 
+#include "dosahead.h"
 #include "dosattr.h"
 #include "dosxattr.h"
 #include "doserror.h"
@@ -149,16 +150,24 @@ void fillnames(const dosentry &e) {
 // meanwhile or the mask does not admit it. A search by the stat alone
 // leaves the stored bits unread where the mask admits an entry whatever
 // they are.
-bool fillfull(searchstate *s, dosdirrec *dir, const dosentry &e) {
-  hostinfo st;
-  if (hoststat(dir->ref, e.host, !e.outside, &st) != 0) return false;  // gone meanwhile
+bool fillfull(searchstate *s, dosdirrec *dir, const dosdirtable *table, const dosentry &e) {
+  dosaheadstat a;
+  // A link read ahead was not followed there: one to follow is asked here.
+  bool ahead = kindof(s) == FINDSTAT && dosaheadtake(table, e.slot, &a) &&
+               !(a.err == 0 && a.st.type == HOSTLINK && !e.outside);
+  if (!ahead) {
+    a.err = hoststat(dir->ref, e.host, !e.outside, &a.st);
+    a.ident = dosfileidof(a.st.dev, a.st.ino, a.st.btime);
+  }
+  if (a.err != 0) return false;  // gone meanwhile
+  const hostinfo &st = a.st;
   bool statonly =
       kindof(s) == FINDSTAT && (s->mask & (DOSAHIDDEN | DOSASYSTEM)) == (DOSAHIDDEN | DOSASYSTEM);
   int attr =
       statonly ? dosplainattr(st, e.dotfile) : dosreadattr(dir->ref, e.host, st, e.dotfile, e.link);
   if (!maskadmits(attr, s->mask, kindof(s))) return false;
   fillrecord(attr, st, e.dos);
-  found = dosfileidof(st.dev, st.ino, st.btime);
+  found = a.ident;
   return true;
 }
 
@@ -193,13 +202,14 @@ bool tryentries(searchstate *s, dosdirrec *dir, bool first) {
       int known = (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0);
       if (!maskadmits(known, s->mask, kind)) continue;
       fillnames(*it);
-    } else if (!fillfull(s, dir, *it)) {
+    } else if (!fillfull(s, dir, table, *it)) {
       continue;
     }
     it->shown = true;
     rememberentry(s, (size_t)(it - all.begin()));
     return true;
   }
+  if (kind == FINDSTAT) dosaheadend(table);  // what was read ahead has been taken
   return false;
 }
 
@@ -230,7 +240,7 @@ int searchnext(searchstate *s) {
 
 // Find first of every kind: the directory, the template (an exact name
 // looked up as every service looks names up), the first entry.
-int findfirstof(const char *pattern, int attr, int kind) {
+int findfirstof(const char *pattern, int attr, int kind, bool ahead = false) {
   found = 0;
   std::string path = pattern;
   size_t cut = path.find_last_of("\\/:");
@@ -260,7 +270,7 @@ int findfirstof(const char *pattern, int attr, int kind) {
   s.phase = (uint8_t)(kind | (kind == FINDDIRS ? PHASEENTRIES : PHASELABEL));
   if (kind == FINDDIRS && dir->nlink == 2) return DOSENOFILE;
   s.dir = dirnumber(dir->hostpath);
-  dosdirtable *table = dosdirnames(dir, &err);  // fresh for this search
+  dosdirtable *table = dosdirnames(dir, &err, ahead);  // fresh for this search
   // A name without wildcards is looked up as every DOS service looks names
   // up (the host name too), so a search finds what an open or a create
   // would reach, under its DOS name.
@@ -303,6 +313,9 @@ bool dosfcbmatch(const char fcb[11], const char tmpl[11]) {
 
 int dosfindfirst(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDFULL); }
 int dosfindnames(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDNAMES); }
+int dosfindnamesahead(const char *pattern, int attr) {
+  return findfirstof(pattern, attr, FINDNAMES, true);
+}
 int dosfinddirs(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDDIRS); }
 int dosfindstat(const char *pattern, int attr) { return findfirstof(pattern, attr, FINDSTAT); }
 

@@ -28,6 +28,13 @@ int dosfindnext();                                // 4Fh: 0, DOSENOMORE
 // needs it. Find next goes on in the same way.
 int dosfindnames(const char *pattern, int attr);
 
+// Find first for the names first, as dosfindnames, for a program that
+// asks for the rest of the entries by a search by the stat alone over the
+// same directory (dosfindstat with a wildcard) soon after: their stats are
+// read meanwhile on a thread of the DOS world's own, from the moment the
+// directory's listing is read, and that search takes them from there.
+int dosfindnamesahead(const char *pattern, int attr);
+
 // Find first for the subdirectories only, a service of this DOS's own:
 // the host's own directories (mounted ones included), not links to them,
 // without "." and "..", the other entries passed over by their kind

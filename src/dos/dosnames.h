@@ -25,12 +25,15 @@
 #include <string>
 #include <vector>
 
+constexpr uint32_t DOSNOSLOT = UINT32_MAX;  // an entry added since the listing was read
+
 struct dosentry {
-  const char *host;  // host name, in the table's arena (or its added names)
-  char dos[13];      // DOS name, "NAME.EXT"
-  uint64_t ino;      // inode number as the listing told it; 0 unknown
-  bool dotfile : 1;  // the host name starts with '.'
-  bool link : 1;     // a symbolic link
+  const char *host;           // host name, in the table's arena (or its added names)
+  uint64_t ino;               // inode number as the listing told it; 0 unknown
+  uint32_t slot = DOSNOSLOT;  // its place in the listing (in the arena), or DOSNOSLOT
+  char dos[13];               // DOS name, "NAME.EXT"
+  bool dotfile : 1;           // the host name starts with '.'
+  bool link : 1;              // a symbolic link
   bool outside : 1;  // ... that leads out of the drive or nowhere: the link itself is listed
   bool isdir : 1;    // a directory (a link within the drive: its target), as the table was read
   bool regular : 1;  // a regular file (not a link), as the table was read
@@ -43,6 +46,11 @@ struct dosdirtable {
   std::deque<std::string> added;  // host names of entries added in place since
   std::vector<dosentry> entries;  // sorted by DOS name
   bool plainaliased = false;      // a plain host name has an alias (one it was shown under)
+
+  dosdirtable() = default;
+  dosdirtable(const dosdirtable &) = delete;
+  dosdirtable &operator=(const dosdirtable &) = delete;
+  ~dosdirtable();  // ends a read-ahead of its entries (dosahead)
 };
 
 // Gives the entries of a table (their host names in the arena, kinds and

@@ -3,6 +3,7 @@
 // used closed beyond a budget), name tables read and kept, resolved paths.
 #include "dosturn.h"
 
+#include "dosahead.h"
 #include "doserror.h"
 #include "dospath.h"
 #include "pc/machine.h"
@@ -141,6 +142,7 @@ int readtable(dosdirrec *d, dosdirtable *t) {
   int e = hostlist(d->ref, [&](const hostlistentry &l) {
     if (l.name[0] == '.' && !dosshowdotfiles) return;
     dosentry entry{};
+    entry.slot = (uint32_t)t->entries.size();
     entry.dotfile = l.name[0] == '.';
     entry.ino = l.ino;
     int type = l.type;
@@ -266,14 +268,18 @@ dosdirrec *dosdirbelow(dosdirrec *parent, const std::string &host, int *err) {
   return d;
 }
 
-dosdirtable *dosdirnames(dosdirrec *d, int *err) {
-  if (tablefresh(d)) return d->table.get();
+dosdirtable *dosdirnames(dosdirrec *d, int *err, bool ahead) {
+  if (tablefresh(d)) {
+    if (ahead) dosaheadstart(d->table.get(), d->ref);
+    return d->table.get();
+  }
   if (d->checked != dosturn() && !dosdirat(d->hostpath, err)) return nullptr;
   auto fresh = std::make_unique<dosdirtable>();
   if (int e = readtable(d, fresh.get())) {
     *err = doserr(e);
     return nullptr;
   }
+  if (ahead) dosaheadstart(fresh.get(), d->ref);  // while the names are made
   dosnamesbuild(fresh.get(), d->table.get());
   d->table = std::move(fresh);
   d->tablemtime = d->mtime;

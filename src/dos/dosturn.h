@@ -57,8 +57,9 @@ dosdirrec *dosdirbelow(dosdirrec *parent, const std::string &host, int *err);
 
 // The table of a record known in this turn: kept while fresh, else read
 // again (the names it gave staying with their files). Null when the
-// directory cannot be read (*err).
-dosdirtable *dosdirnames(dosdirrec *d, int *err);
+// directory cannot be read (*err). ahead: the stats of its entries are
+// read ahead (dosahead), from the moment the listing is read.
+dosdirtable *dosdirnames(dosdirrec *d, int *err, bool ahead = false);
 
 // The table when it is fresh without reading the directory; else null.
 dosdirtable *dosdirnamesfresh(dosdirrec *d);

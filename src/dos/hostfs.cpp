@@ -370,6 +370,11 @@ void hostclose(int fd) {
   if (fd >= 0) close(fd);
 }
 
+int hostdup(int fd, int *out) {
+  *out = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  return *out >= 0 ? 0 : err();
+}
+
 int hostlist(const hostdirref &dir, const std::function<void(const hostlistentry &)> &each) {
   int fd = openat(dir.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return err();

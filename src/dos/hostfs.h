@@ -70,6 +70,9 @@ int hostsubdir(const hostdirref &dir, const char *name, int *fd, bool *linked, h
 
 void hostclose(int fd);
 
+// A second descriptor for what fd is open on, closed on exec.
+int hostdup(int fd, int *out);
+
 // One entry of a listing: its name, kind as the directory tells it
 // (HOSTUNKNOWN where the file system does not), and inode number.
 struct hostlistentry {

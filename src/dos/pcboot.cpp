@@ -2,6 +2,7 @@
 // directory the program starts in, the environment, the idle hook.
 #include "pcboot.h"
 
+#include "dosahead.h"
 #include "dosattr.h"
 #include "dosxattr.h"
 #include "dosenv.h"
@@ -44,6 +45,7 @@ void pcreset(const pcconfig &cfg) {
   dosfilereset();
   dosattrreset();
   dosfindreset();
+  dosaheadreset();
   dosexecreset();
   dospathreset();
   dosshowdotfiles = cfg.showdotfiles;

@@ -97,13 +97,32 @@ static int walkholes;
 static bool walkrepaint;  // an entry was brought in line with the disk meanwhile
 static std::unordered_map<std::string, int> walkindex;
 
-// Entries listed by name first are read whole from fillnext on, a slice
-// at a time, while the program waits.
-static int fillnext;
+// Entries listed by name first are read whole by a search by the stat
+// alone over the same listing, a slice at a time, while the program
+// waits: the search returns them in the order the listing did (fillorder),
+// so each record is matched to its entry by a step along that order.
+static std::vector<fileinfo *> fillorder;  // entries in the listing's order; null once dropped
+static size_t fillat;                      // the first of them the search has not passed
+static findrecord fillrec;                 // the search, kept between slices
+static bool fillsearching;                 // fillrec holds a search under way
 static bool fillpending;
 static bool fillgone;           // entries found gone were dropped since the pane was drawn
 static int *filltrack;          // an index filecomplete keeps on its entry, or null
-constexpr int FILLSLICE = 512;  // entries read whole in one slice
+constexpr int FILLSLICE = 512;  // records of the search taken in one slice
+
+// Ends the fill (done, a new list, or none).
+static void fillend() {
+  std::vector<fileinfo *>().swap(fillorder);
+  fillat = 0;
+  fillsearching = fillpending = false;
+}
+
+// Takes entry f out of the fill's order: it is being dropped.
+static void fillforget(const fileinfo *f) {
+  if (!fillpending) return;
+  auto at = std::find(fillorder.begin() + (long)fillat, fillorder.end(), f);
+  if (at != fillorder.end()) *at = nullptr;
+}
 
 // The entry count, right-aligned in four columns at row 1, column 74.
 static void showcount() { showfilecount(filelist.count); }
@@ -142,7 +161,7 @@ static int readentries() {
   int n = 0;
   // Names first (the rest is read while the program waits), but with the
   // classic capacities as a DOS of its time lists them.
-  int found = classic ? findfirst(curmask, 0xFF, &rec) : findnames(curmask, 0xFF, &rec);
+  int found = classic ? findfirst(curmask, 0xFF, &rec) : findnamesahead(curmask, 0xFF, &rec);
   if (found != 0) return 0;
   for (;;) {
     if (makeentry(&rec, n, 1) != 0) {
@@ -174,8 +193,8 @@ static void filenone() {
 // reload key and after anything that may have changed the directory.
 void loadfiles() {
   freefiles();
-  fillnext = 0;
-  fillpending = fillgone = false;
+  fillend();
+  fillgone = false;
   filepane.marker = 0xFF;
   clearfilepane();
   showpath(0, 79);
@@ -185,6 +204,8 @@ void loadfiles() {
   filelist.count = n;
   filepane.last = n > 0 ? n - 1 : 0;
   filepane.bottom = std::min(filepane.last, 18);
+  if (!classic)
+    fillorder.assign(filelist.entry, filelist.entry + n);  // still in the listing's order
   fillpending = n > 0;
   if (n > 0 && settings.sortkey != 'N' && settings.sortkey != 'E' && settings.sortkey != 'T')
     filecomplete();  // the order needs what is not read yet (entries gone meanwhile drop out)
@@ -197,6 +218,8 @@ void loadfiles() {
   showheader(1);
   if (pointerhidden == 1) activatefiles();
 }
+
+static void fillinfo(fileinfo *f, const findrecord *rec);
 
 // Fills the entry at index from a find record, allocating it first when
 // isnew is non-zero, and adds its size to the total bytes. Returns 0, or
@@ -211,7 +234,12 @@ int makeentry(const findrecord *rec, int index, int isnew) {
     if (f == nullptr) return 1;
     filelist.entry[index] = f;
   }
-  fileinfo *f = filelist.entry[index];
+  fillinfo(filelist.entry[index], rec);
+  return 0;
+}
+
+// Fills entry f from a find record and adds its size to the total bytes.
+static void fillinfo(fileinfo *f, const findrecord *rec) {
   f->unread = 0;
   f->plain = 0;
   f->ident = foundid();
@@ -227,7 +255,6 @@ int makeentry(const findrecord *rec, int index, int isnew) {
   f->size = (int32_t)rec->size;
   filelist.totalbytes += f->size;
   strcpy(f->ext, extof(f->name));
-  return 0;
 }
 
 // The index of the entry named exactly name, or the entry count when none is.
@@ -307,12 +334,14 @@ void dropentry(int index) {
     filelist.taggedcount--;
   }
   if (walking) {  // a hole until the walk ends
+    fillforget(f);
     walkindex.erase(f->name);
     delete f;
     filelist.entry[index] = nullptr;
     walkholes++;
     return;
   }
+  fillforget(f);
   filelist.count--;
   delete f;
   filepullback(index);
@@ -390,60 +419,69 @@ static void filepanefollow(int index) {
   }
 }
 
-// Drops the entry at index, whose file was gone when it was to be read
-// whole, as if it had never been listed: the count shown without it, the
-// entry under the cursor kept under it, the fill and a tracked index
-// still on their entries. In a walk it leaves a hole as dropentry does.
-static void filegone(int index) {
-  if (walking) {
-    if (filltrack && *filltrack == index) *filltrack = -1;
-    dropentry(index);
-    return;
+// Drops the entries in gone (sorted by address), whose files were gone
+// when they were to be read whole, as if they had never been listed: the
+// count shown without them, the entry under the cursor kept under it, a
+// tracked index still on its entry. In a walk each leaves a hole as
+// dropentry does. One pass over the list, however many there are.
+static void filegone(const std::vector<fileinfo *> &gone) {
+  if (gone.empty()) return;
+  int current = filepane.top + filepane.cursor, landing = current;
+  int track = filltrack ? *filltrack : -1, tracked = track;
+  int kept = 0, count = filelist.count;
+  for (int i = 0; i < count; i++) {
+    fileinfo *f = filelist.entry[i];
+    if (!f || !std::binary_search(gone.begin(), gone.end(), f)) {
+      if (!walking) filelist.entry[kept] = f;
+      kept++;
+      continue;
+    }
+    if (i == track)
+      tracked = -1;
+    else if (i < track)
+      tracked--;
+    if (walking) {  // a hole; the indexes stay
+      if (i == track) *filltrack = -1;
+      dropentry(i);
+      continue;
+    }
+    if (i < current) landing--;
+    filelist.totalbytes -= f->size;
+    if (f->tagged) {
+      filelist.taggedbytes -= f->size;
+      filelist.taggedcount--;
+    }
+    delete f;
   }
-  int current = filepane.top + filepane.cursor;
-  fileinfo *f = filelist.entry[index];
-  filelist.totalbytes -= f->size;
-  if (f->tagged) {
-    filelist.taggedbytes -= f->size;
-    filelist.taggedcount--;
-  }
-  delete f;
-  filelist.count--;
-  memmove(&filelist.entry[index], &filelist.entry[index + 1],
-          (filelist.count - index) * sizeof filelist.entry[0]);
-  filelist.entry[filelist.count] = nullptr;
-  if (index < fillnext) fillnext--;
-  if (filltrack && *filltrack >= index) *filltrack = *filltrack == index ? -1 : *filltrack - 1;
-  filepanefollow(index < current ? current - 1 : std::min(current, filelist.count - 1));
+  if (walking) return;
+  for (int i = kept; i < count; i++) filelist.entry[i] = nullptr;
+  filelist.count = kept;
+  if (filltrack) *filltrack = tracked;
+  filepanefollow(std::min(landing, filelist.count - 1));
   showcount();
   fillgone = true;
   panechanged();
 }
 
-// Reads the rest of the entry at index listed by name first: whole, or
-// by its stat alone (plain). Returns 1 when its file was gone and the
-// entry dropped.
-static int fillby(int index, bool whole) {
+int fillentry(int index) {
   fileinfo *f = index >= 0 && index < filelist.count ? filelist.entry[index] : nullptr;
   if (!f) return 0;
   if (!f->unread) {
-    if (whole) fileattrs(index);
+    fileattrs(index);
     return 0;
   }
   findrecord rec;
-  if ((whole ? findfirst(f->name, 0xFF, &rec) : findstat(f->name, 0xFF, &rec)) != 0) {
-    filegone(index);
+  if (findfirst(f->name, 0xFF, &rec) != 0) {
+    fillforget(f);
+    filegone({f});
     return 1;
   }
   uint8_t tagged = f->tagged;
-  makeentry(&rec, index, 0);
+  fillinfo(f, &rec);
   f->tagged = tagged;
-  f->plain = !whole;
   if (tagged) filelist.taggedbytes += f->size;
   return 0;
 }
-
-int fillentry(int index) { return fillby(index, true); }
 
 void fileattrs(int index) {
   fileinfo *f = index >= 0 && index < filelist.count ? filelist.entry[index] : nullptr;
@@ -500,15 +538,60 @@ static void fileshowgone() {
   showheader(0);
 }
 
+// Where a search returns entry f beside the entry its record holds: < 0
+// before it, 0 the same, > 0 after it. The label comes first, then "."
+// and "..", then the entries by DOS name.
+static int fillcompare(const fileinfo *f, const findrecord *rec) {
+  auto rank = [](int attr, const char *name) {
+    return attr & 0x08 ? 0 : !strcmp(name, ".") ? 1 : !strcmp(name, "..") ? 2 : 3;
+  };
+  int a = rank(f->attr, f->name), b = rank(rec->attr, rec->name);
+  return a != b ? a - b : strcmp(f->name, rec->name);
+}
+
+// Fills the entry the record of the fill's search is for, by a step
+// along the listing's order; entries it passed over were gone by then.
+static void fillmatch(const findrecord *rec, std::vector<fileinfo *> *gone) {
+  while (fillat < fillorder.size()) {
+    fileinfo *f = fillorder[fillat];
+    int order = f ? fillcompare(f, rec) : -1;
+    if (order > 0) return;  // a newcomer, not listed
+    fillat++;
+    if (!f || !f->unread) continue;
+    if (order < 0) {
+      gone->push_back(f);
+      continue;
+    }
+    uint8_t tagged = f->tagged;
+    fillinfo(f, rec);
+    f->tagged = tagged;
+    f->plain = 1;
+    if (tagged) filelist.taggedbytes += f->size;
+    return;
+  }
+}
+
 int filefillslice() {
   if (!fillpending) return 0;
-  for (int done = 0; fillnext < filelist.count && done < FILLSLICE; done++)
-    if (fillby(fillnext, false) == 0) fillnext++;  // a dropped entry's place holds the next one
-  if (fillnext < filelist.count) {
+  std::vector<fileinfo *> gone;
+  bool more = fillat < fillorder.size();
+  // The search goes to its end, past the last entry listed (newcomers),
+  // so that what the DOS world read ahead for it is let go.
+  for (int done = 0; more && done < FILLSLICE; done++) {
+    more = (fillsearching ? findnext(&fillrec) : findstat(curmask, 0xFF, &fillrec)) == 0;
+    fillsearching = true;
+    if (more) fillmatch(&fillrec, &gone);
+  }
+  if (!more)  // what the search did not return is gone
+    for (; fillat < fillorder.size(); fillat++)
+      if (fillorder[fillat] && fillorder[fillat]->unread) gone.push_back(fillorder[fillat]);
+  std::sort(gone.begin(), gone.end());
+  filegone(gone);
+  if (more) {
     fileshowgone();
     return 1;
   }
-  fillpending = false;
+  fillend();
   showtotal();
   fileshowgone();
   return 0;
@@ -639,8 +722,8 @@ const char *extof(const char *name) {
 // Empties the list and releases its entries; used before test scenarios.
 void filelistreset() {
   freefiles();
-  fillnext = 0;
-  fillpending = fillgone = false;
+  fillend();
+  fillgone = false;
   filltrack = nullptr;
   filelist.totalbytes = 0;
   filelist.taggedcount = 0;

@@ -377,13 +377,12 @@ static std::map<std::string, dosfindrec> records(const char *pattern, int mask,
   return out;
 }
 
-// A search by the stat alone gives what a whole search gives, the stored
-// bits aside, which 4300h reads: for every kind of entry, for stored
-// values present, absent and unreadable, and for entries that vanish or
-// change their kind after the names were read. A mask that does not
-// admit hidden or system entries needs the stored bits, and gets them.
-TEST(dosfind, bystatalone) {
-  hostdir h, elsewhere;
+// Every kind of entry a search by the stat alone meets in h: files with
+// stored attributes present, absent and unreadable, a dot-file,
+// directories, links to a file and a directory, a link out of the drive
+// (to elsewhere) and one that leads nowhere; gone.txt and turns.txt are
+// for a test to remove and to turn into a directory.
+static void kindsofentries(hostdir &h, hostdir &elsewhere) {
   elsewhere.file("x.txt", "outside");
   auto store = [&](const char *name, const char *value) {
     ASSERT_EQ(setxattr((h / name).c_str(), "user.DOSATTRIB", value, strlen(value), 0), 0) << name;
@@ -410,6 +409,16 @@ TEST(dosfind, bystatalone) {
   ASSERT_EQ(symlink("hdir", (h / "lnkdir").c_str()), 0);
   ASSERT_EQ(symlink((elsewhere / "x.txt").c_str(), (h / "out").c_str()), 0);
   ASSERT_EQ(symlink("nowhere", (h / "dangling").c_str()), 0);
+}
+
+// A search by the stat alone gives what a whole search gives, the stored
+// bits aside, which 4300h reads: for every kind of entry, for stored
+// values present, absent and unreadable, and for entries that vanish or
+// change their kind after the names were read. A mask that does not
+// admit hidden or system entries needs the stored bits, and gets them.
+TEST(dosfind, bystatalone) {
+  hostdir h, elsewhere;
+  kindsofentries(h, elsewhere);
   pcconfig cfg;
   cfg.startdir = h.path;
   cfg.showdotfiles = true;
@@ -445,4 +454,73 @@ TEST(dosfind, bystatalone) {
   EXPECT_EQ(bystat["RO.TXT"].attr, DOSAARCHIVE | DOSARDONLY);
   for (int mask : {0x00, 0x10, 0x02, 0x04, 0x12})
     EXPECT_EQ(listing("*.*", mask, dosfindstat), listing("*.*", mask)) << mask;
+}
+
+// Each record of a search by the stat alone, with the identity it gave.
+struct statrecord {
+  uint32_t size;
+  uint16_t date, time;
+  uint8_t attr;
+  dosfileid id;
+  bool operator==(const statrecord &) const = default;
+};
+static std::map<std::string, statrecord> statrecords() {
+  std::map<std::string, statrecord> out;
+  dosfindrec rec;
+  dossetdta(&rec);
+  for (int err = dosfindstat("*.*", 0xFF); err == 0; err = dosfindnext())
+    out[rec.name] = {rec.size, rec.date, rec.time, rec.attr, dosfoundid()};
+  return out;
+}
+
+// A big listing's stats read ahead on the DOS world's helper thread, taken
+// by the search by the stat alone that follows, equal what the search
+// gets asking for one entry after the other: every kind of entry among
+// hundreds of files of other sizes and dates. An entry removed or turned
+// into a directory after the names were read shows as it was or as it is,
+// never anything else, in that turn; in the next the table is read again
+// and the search sees the disk as it is.
+TEST(dosfind, readaheadequalsonebyone) {
+  hostdir h, elsewhere;
+  kindsofentries(h, elsewhere);
+  for (int i = 0; i < 300; i++) {
+    std::string name = "f" + std::to_string(i) + (i % 3 ? ".dat" : "-long name.text");
+    h.file(name, std::string((size_t)i, 'x'));
+    struct timespec when[2] = {{0, 0}, {600000000 + i * 86400 * 7, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (h / name).c_str(), when, 0), 0);
+  }
+  pcconfig cfg;
+  cfg.startdir = h.path;
+  cfg.showdotfiles = true;
+  pcreset(cfg);
+  auto onebyone = statrecords();
+  ASSERT_GT(onebyone.size(), 300u);
+  for (int round = 0; round < 3; round++) {
+    if (round == 0)
+      dosforgetall();  // read again: the helper starts while the names are made
+    else
+      dosnewturn();  // the table kept: the helper starts on it
+    records("*.*", 0xFF, dosfindnamesahead);
+    EXPECT_EQ(statrecords(), onebyone) << round;
+  }
+  dosnewturn();
+  records("*.*", 0xFF, dosfindnamesahead);
+  statrecord gone = onebyone["GONE.TXT"], turns = onebyone["TURNS.TXT"];
+  std::filesystem::remove(h / "gone.txt");
+  std::filesystem::remove(h / "turns.txt");
+  std::filesystem::create_directory(h / "turns.txt");
+  auto meanwhile = statrecords();
+  EXPECT_TRUE(!meanwhile.count("GONE.TXT") || meanwhile["GONE.TXT"] == gone);
+  EXPECT_TRUE(meanwhile["TURNS.TXT"] == turns || meanwhile["TURNS.TXT"].attr == DOSADIR);
+  dosnewturn();
+  auto after = statrecords();
+  EXPECT_FALSE(after.count("GONE.TXT"));
+  EXPECT_EQ(after["TURNS.TXT"].attr, DOSADIR);
+  onebyone.erase("GONE.TXT");
+  for (auto *m : {&meanwhile, &after}) {
+    m->erase("GONE.TXT");
+    m->erase("TURNS.TXT");
+    (*m)["TURNS.TXT"] = onebyone["TURNS.TXT"];
+    EXPECT_EQ(*m, onebyone);
+  }
 }
