@@ -180,7 +180,9 @@ void rawmode() {
   raw.c_cc[VTIME] = 0;
   rawactive = 1;
   // A terminal that refuses raw mode is gone: the next read ends the run.
-  (void)tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  // Keys typed ahead (while the program started, or as a child program
+  // ended) are kept: they are the user's next keys.
+  (void)tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   if (term.kittykeys && !kittyactive) {
     kittyactive = 1;
     writestr("\x1b[>25u");
