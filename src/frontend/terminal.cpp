@@ -40,6 +40,7 @@ namespace {
 constexpr int INBUFSIZE = 4096;
 constexpr size_t MAXPENDINGKEYS = 1024;  // typed ahead beyond the BIOS buffer; more are lost
 constexpr size_t MAXPENDINGMICE = 256;   // mouse states waiting to be read; later ones merge
+constexpr auto DRAWEVERY = std::chrono::milliseconds(16);  // background work's screens, at most
 
 // A mouse state for the driver: the buttons (1 left, 2 right) and a cell.
 struct micestate {
@@ -749,8 +750,11 @@ void fewait() {
   fepump();  // takes a new size (the signal pipe) before the input
 }
 
+// Between two slices of background work: what the work drew is sent at
+// most every DRAWEVERY (the user's keys are drawn at once, by feshow
+// before the work goes on), and input is taken.
 void fepause() {
-  render();
+  if (winched || resumed || std::chrono::steady_clock::now() - term.lastdraw >= DRAWEVERY) render();
   fepump();
 }
 
