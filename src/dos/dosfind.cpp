@@ -75,6 +75,9 @@ bool maskadmits(int attr, int mask, int kind) {
   return (attr & ~mask & (DOSAHIDDEN | DOSASYSTEM | DOSADIR)) == 0;
 }
 
+// Whether a mask admits entries whatever hidden and system bits they store.
+bool admitsall(int mask) { return (mask & (DOSAHIDDEN | DOSASYSTEM)) == (DOSAHIDDEN | DOSASYSTEM); }
+
 void fillrecord(int attr, const hostinfo &st, const char *name) {
   dta->attr = (uint8_t)attr;
   unsigned date, time;
@@ -82,7 +85,9 @@ void fillrecord(int attr, const hostinfo &st, const char *name) {
   dta->date = (uint16_t)date;
   dta->time = (uint16_t)time;
   dta->size = attr & (DOSADIR | DOSAVOLUME) ? 0 : dosclampsize((int64_t)st.size);
-  snprintf(dta->name, sizeof dta->name, "%s", name);
+  size_t len = strnlen(name, sizeof dta->name - 1);
+  memcpy(dta->name, name, len);
+  dta->name[len] = 0;
 }
 
 // The volume label as a DOS name: 11 characters become NAME.EXT.
@@ -161,8 +166,7 @@ bool fillfull(searchstate *s, dosdirrec *dir, const dosdirtable *table, const do
   }
   if (a.err != 0) return false;  // gone meanwhile
   const hostinfo &st = a.st;
-  bool statonly =
-      kindof(s) == FINDSTAT && (s->mask & (DOSAHIDDEN | DOSASYSTEM)) == (DOSAHIDDEN | DOSASYSTEM);
+  bool statonly = kindof(s) == FINDSTAT && admitsall(s->mask);
   int attr =
       statonly ? dosplainattr(st, e.dotfile) : dosreadattr(dir->ref, e.host, st, e.dotfile, e.link);
   if (!maskadmits(attr, s->mask, kindof(s))) return false;
@@ -198,7 +202,7 @@ bool tryentries(searchstate *s, dosdirrec *dir, bool first) {
       dosfcbtemplate(it->dos, fcb);
       if (!dosfcbmatch(fcb, s->tmpl)) continue;
     }
-    if (kind == FINDNAMES) {
+    if (kind == FINDNAMES || (kind == FINDDIRS && admitsall(s->mask))) {
       int known = (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0);
       if (!maskadmits(known, s->mask, kind)) continue;
       fillnames(*it);

@@ -39,7 +39,10 @@ int dosfindnamesahead(const char *pattern, int attr);
 // the host's own directories (mounted ones included), not links to them,
 // without "." and "..", the other entries passed over by their kind
 // without asking the host about them; DOSENOFILE at once for a directory
-// whose link count says it has none. Find next goes on in the same way.
+// whose link count says it has none. Where the mask admits hidden and
+// system directories, the records are filled as a names-first search's
+// (the name and the directory bit, a dot-directory's hidden bit): no host
+// call for each directory listed. Find next goes on in the same way.
 int dosfinddirs(const char *pattern, int attr);
 
 // Find first by the stat alone, a service of this DOS's own: as find

@@ -70,9 +70,12 @@ void touch(dosdirrec *d) {
   d->used = ++uses;
   if (d->ref.fd < 0) return;
   auto it = openat.find(d);
-  if (it != openat.end()) openrecs.erase(it->second);
-  openrecs.push_front(d);
-  openat[d] = openrecs.begin();
+  if (it == openat.end()) {
+    openrecs.push_front(d);
+    openat[d] = openrecs.begin();
+  } else if (it->second != openrecs.begin()) {
+    openrecs.splice(openrecs.begin(), openrecs, it->second);  // the same node, moved
+  }
 }
 
 // Closes the least used descriptors beyond the budget.
