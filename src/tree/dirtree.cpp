@@ -76,13 +76,14 @@ static dirinfo *treenewnode() {
 // path below dirpath. Returns 0, or 1 when the full path does not fit in a
 // node (such a directory is left out: it could not be entered by its path).
 static int treeaddnode(const char *dirpath, const char *name, int depth, int next) {
-  char path[sizeof dirinfo::path] = {};
-  int n = snprintf(path, sizeof path, "%s%s%s", dirpath, depth > 1 ? "\\" : "", name);
-  if (n >= (int)sizeof path) return 1;
+  size_t dirlen = strlen(dirpath), namelen = strlen(name), sep = depth > 1 ? 1 : 0;
+  if (dirlen + sep + namelen >= sizeof dirinfo::path) return 1;
   if (treeroomfor(next) != 0) treefatal("I couldn't allocate enough memory for the directories");
-  dirinfo *node = treenewnode();
-  memcpy(node->path, path, sizeof path);
-  snprintf(node->name, sizeof node->name, "%s", name);
+  dirinfo *node = treenewnode();  // zero-filled: the texts end where they are cut
+  memcpy(node->path, dirpath, dirlen);
+  if (sep) node->path[dirlen] = '\\';
+  memcpy(node->path + dirlen + sep, name, namelen);
+  memcpy(node->name, name, std::min(namelen, sizeof node->name - 1));
   node->depth = (int8_t)depth;
   dirtree[next] = node;
   return 0;
@@ -134,13 +135,23 @@ static void treelineof(dirinfo *node, uint8_t *levelflag) {
   int depth = node->depth < 1 ? 1 : node->depth;
   levelflag[depth] = node->sibling;
   char text[LINEMAX + 1 + 4 + 16];  // a part is added only while the line is short
-  int len = snprintf(text, sizeof text, " ");
+  size_t len = 0;
+  auto add = [&](const char *part, size_t n) {
+    n = std::min(n, sizeof text - len);
+    memcpy(text + len, part, n);
+    len += n;
+  };
+  add(" ", 1);
   for (int level = 1; level < depth && len <= LINEMAX; level++)
-    len += snprintf(text + len, sizeof text - len, "%s", levelflag[level] ? "\xBA   " : "    ");
-  if (len <= LINEMAX)
-    snprintf(text + len, sizeof text - len, "%c\xC4 %s", node->sibling ? '\xC7' : '\xD3',
-             node->name);
-  snprintf(node->line, sizeof node->line, "%.*s", LINEMAX, text);
+    add(levelflag[level] ? "\xBA   " : "    ", 4);
+  if (len <= LINEMAX) {
+    const char lead[] = {node->sibling ? '\xC7' : '\xD3', '\xC4', ' '};
+    add(lead, sizeof lead);
+    add(node->name, strlen(node->name));
+  }
+  len = std::min(len, (size_t)LINEMAX);
+  memcpy(node->line, text, len);
+  node->line[len] = 0;
 }
 
 void treemakelines() {
