@@ -151,6 +151,20 @@ void fillnames(const dosentry &e) {
   memcpy(dta->name, e.dos, strlen(e.dos) + 1);
 }
 
+// Fills the record of a search for subdirectories whose mask admits
+// every one: the name and the directory bit, and in the size field the
+// directory's subdirectories as its link count tells them (2 and one for
+// each on the file systems that keep it; others report 1). False when it
+// is gone meanwhile.
+bool filldirs(dosdirrec *dir, const dosentry &e) {
+  hostinfo st;
+  if (hoststat(dir->ref, e.host, false, &st) != 0 || st.type != HOSTDIR) return false;
+  fillnames(e);
+  dta->size = st.nlink < 2 ? DOSSUBDIRSUNKNOWN
+                           : (uint32_t)std::min<uint64_t>(st.nlink - 2, DOSSUBDIRSUNKNOWN - 1);
+  return true;
+}
+
 // Fills the record for an entry asked of the host; false when it is gone
 // meanwhile or the mask does not admit it. A search by the stat alone
 // leaves the stored bits unread where the mask admits an entry whatever
@@ -202,10 +216,12 @@ bool tryentries(searchstate *s, dosdirrec *dir, bool first) {
       dosfcbtemplate(it->dos, fcb);
       if (!dosfcbmatch(fcb, s->tmpl)) continue;
     }
-    if (kind == FINDNAMES || (kind == FINDDIRS && admitsall(s->mask))) {
+    if (kind == FINDNAMES) {
       int known = (it->isdir ? DOSADIR : 0) | (it->dotfile ? DOSAHIDDEN : 0);
       if (!maskadmits(known, s->mask, kind)) continue;
       fillnames(*it);
+    } else if (kind == FINDDIRS && admitsall(s->mask)) {
+      if (!filldirs(dir, *it)) continue;
     } else if (!fillfull(s, dir, table, *it)) {
       continue;
     }

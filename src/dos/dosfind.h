@@ -40,10 +40,14 @@ int dosfindnamesahead(const char *pattern, int attr);
 // without "." and "..", the other entries passed over by their kind
 // without asking the host about them; DOSENOFILE at once for a directory
 // whose link count says it has none. Where the mask admits hidden and
-// system directories, the records are filled as a names-first search's
-// (the name and the directory bit, a dot-directory's hidden bit): no host
-// call for each directory listed. Find next goes on in the same way.
+// system directories, a record holds the name and the directory bit (a
+// dot-directory's hidden bit), no date or time, and in its size field how
+// many subdirectories the directory's link count tells it has (0: a
+// search below would find none), DOSSUBDIRSUNKNOWN where the file system
+// does not count them: one host call for each directory listed. Find next
+// goes on in the same way.
 int dosfinddirs(const char *pattern, int attr);
+constexpr uint32_t DOSSUBDIRSUNKNOWN = 0xFFFFFFFF;
 
 // Find first by the stat alone, a service of this DOS's own: as find
 // first, one host call for each entry returned, but where the mask admits

@@ -117,8 +117,12 @@ static int treesibling(int i, int last) {
 
 void sorttree() {
   int last = treepane.last;
-  std::sort(dirtree + 1, dirtree + last + 1,
-            [](const dirinfo *a, const dirinfo *b) { return treepathcmp(a->path, b->path) < 0; });
+  auto before = [](const dirinfo *a, const dirinfo *b) {
+    return treepathcmp(a->path, b->path) < 0;
+  };
+  // A scan adds the nodes depth first in name order: mostly sorted already.
+  if (!std::is_sorted(dirtree + 1, dirtree + last + 1, before))
+    std::sort(dirtree + 1, dirtree + last + 1, before);
   for (int i = 1; i <= last; i++) dirtree[i]->sibling = (uint8_t)treesibling(i, last);
 }
 
@@ -284,12 +288,13 @@ struct scanframe {
   std::string path;
   int depth;
   std::vector<std::string> names;
+  std::vector<bool> leaf;  // for each name: the search said it has no subdirectories
   size_t next;
   bool listed;  // names holds the subdirectories (the root's are read by the first slice)
 };
 std::vector<scanframe> scanstack;  // empty when no scan is under way
 uint8_t scanlevel[TREELEVELS];     // sibling flag of the latest node added at each depth
-constexpr int SCANSLICE = 16;      // directories listed in one slice
+constexpr int SCANSLICE = 16;      // nodes added in one slice
 }  // namespace
 
 // Forgets a scan under way.
@@ -309,20 +314,25 @@ static void treelistframe(scanframe *frame) {
   snprintf(pattern, sizeof pattern, "%c:%s%s*.*", 'A' + curdrive, path.c_str(),
            path.size() > 1 ? "\\" : "");
   findrecord rec;
-  for (int rc = finddirs(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec))
-    if (rec.name[0] != '.' && (rec.attr & DOSADIR)) frame->names.push_back(rec.name);
+  for (int rc = finddirs(pattern, SCANMASK, &rec); rc == 0; rc = findnext(&rec)) {
+    if (rec.name[0] == '.' || !(rec.attr & DOSADIR)) continue;
+    frame->names.push_back(rec.name);
+    frame->leaf.push_back(rec.size == 0);  // its own search would find none
+  }
   frame->listed = true;
   if (frame->names.empty()) return;
   dosidrec id;
   std::string dir = std::string(1, (char)('A' + curdrive)) + ":" + path;
-  if (dosident(dir.c_str(), &id) == 0 && !treescanned.insert({id.dev, id.ino}).second)
+  if (dosident(dir.c_str(), &id) == 0 && !treescanned.insert({id.dev, id.ino}).second) {
     frame->names.clear();
+    frame->leaf.clear();
+  }
 }
 
 // Lists the subdirectories of the directory at path (which has depth
 // depth - 1) into a new frame.
 static void treelistdir(const std::string &path, int depth) {
-  scanframe frame{path, depth, {}, 0, false};
+  scanframe frame{path, depth, {}, {}, 0, false};
   treelistframe(&frame);
   scanstack.push_back(std::move(frame));
 }
@@ -334,6 +344,7 @@ static int treescanstep() {
   scanframe &top = scanstack.back();
   int next = treepane.last + 1;
   if (next >= treecapacity()) return 1;
+  bool leaf = top.leaf[top.next];
   std::string name = top.names[top.next++];
   std::string parent = top.path;
   int depth = top.depth;
@@ -343,7 +354,7 @@ static int treescanstep() {
   treelineof(node, scanlevel);
   treepane.last = next;
   if (!strcmp(node->path, curpath)) curnode = next;
-  if (depth < TREESCANDEPTH) treelistdir(node->path, depth + 1);
+  if (depth < TREESCANDEPTH && !leaf) treelistdir(node->path, depth + 1);
   return 0;
 }
 
@@ -422,8 +433,8 @@ static void treescandone() {
 
 int treescanslice() {
   if (scanstack.empty()) return 0;
-  int before = treepane.last, listed = 0;
-  while (!scanstack.empty() && listed < SCANSLICE) {
+  int before = treepane.last;
+  while (!scanstack.empty() && treepane.last - before < SCANSLICE) {
     scanframe &top = scanstack.back();
     if (!top.listed) {
       treelistframe(&top);
@@ -433,12 +444,10 @@ int treescanslice() {
       scanstack.pop_back();
       continue;
     }
-    size_t frames = scanstack.size();
     if (treescanstep() != 0) {
       scanstack.clear();
       break;
     }
-    listed += scanstack.size() > frames;
   }
   treeshowgrowth(before);
   if (!scanstack.empty()) return 1;
@@ -476,7 +485,8 @@ static int treebegin() {
   treepane.cursor = 0;
   treepane.marker = 0xFF;  // the markers were blanked with the pane
   treeheld = treepaneactive;
-  scanstack.push_back({"\\", 1, {}, 0, false});  // listed by the first slice, after the first frame
+  scanstack.push_back(
+      {"\\", 1, {}, {}, 0, false});  // listed by the first slice, after the first frame
   markcurdir(1);
   return 1;
 }

@@ -208,17 +208,26 @@ TEST(dosfind, directoryreplacedbetweensearches) {
 }
 
 // The scan's search for subdirectories: the host's own directories only,
-// without the dots, links to directories or anything else.
+// without the dots, links to directories or anything else, each with the
+// count of its own subdirectories (0: no search below is needed).
 TEST(dosfind, subdirectoriesonly) {
   hostdir h;
   h.file("top/leaf/file.txt");
-  h.dir("top/other");
+  h.dir("top/other/deeper");
   h.file("top/plain.txt");
   ASSERT_EQ(symlink("other", (h.path + "/top/linked").c_str()), 0);
   powerup(h.path);
   EXPECT_EQ(listing("\\TOP\\*.*", 0x16, dosfinddirs), "LEAF:16 OTHER:16");
   EXPECT_EQ(listing("\\TOP\\LEAF\\*.*", 0x16, dosfinddirs), "error 2");
   EXPECT_EQ(listing("\\TOP\\*.*", 0x16), ".:16 ..:16 LEAF:16 LINKED:16 OTHER:16 PLAIN.TXT");
+  std::map<std::string, uint32_t> subdirs;
+  dosfindrec rec;
+  dossetdta(&rec);
+  for (const char *pattern : {"\\*.*", "\\TOP\\*.*"})
+    for (int err = dosfinddirs(pattern, 0x16); err == 0; err = dosfindnext())
+      subdirs[rec.name] = rec.size;
+  std::map<std::string, uint32_t> want = {{"TOP", 2}, {"LEAF", 0}, {"OTHER", 1}};
+  EXPECT_EQ(subdirs, want);
 }
 
 // Names first: the same entries in the same order as a full search, each
