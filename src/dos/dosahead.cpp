@@ -84,6 +84,7 @@ void dosaheadstart(const dosdirtable *table, const hostdirref &dir) {
   if (table->entries.size() < DOSAHEADMIN || table->entries.size() >= UINT32_MAX) return;
   hostdirref own = dir;
   if (hostdup(dir.fd, &own.fd) != 0) return;
+  dosnamesreleased = dosaheadend;  // a table's read-ahead ends before the table goes
   auto ahead = std::make_unique<readahead>(table, own);
   // The helper takes no signals: they stay with the program's own thread.
   sigset_t all, was;
@@ -122,5 +123,3 @@ void dosaheadend(const dosdirtable *table) {
 }
 
 void dosaheadreset() { current.reset(); }
-
-dosdirtable::~dosdirtable() { dosaheadend(this); }

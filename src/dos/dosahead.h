@@ -7,7 +7,7 @@
 // the kernel's part of it is mostly done by the time the list is shown.
 //
 // One read-ahead runs at a time, belonging to one table. It ends when its
-// table is released, when another begins, when the search by the stat
+// table is released (dosnamesreleased), when another begins, when the search by the stat
 // alone over it ends, and at a reset. A stat taken ahead is as good as one
 // the search would have taken itself: both are taken after the table was
 // read and before the entry is shown, and the program checks an entry's

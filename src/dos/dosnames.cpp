@@ -420,6 +420,12 @@ const dosentry *doslookuphost(const dosdirtable *table, const std::string &host)
   return nullptr;
 }
 
+void (*dosnamesreleased)(const dosdirtable *table);
+
+dosdirtable::~dosdirtable() {
+  if (dosnamesreleased) dosnamesreleased(this);
+}
+
 void dosnamesbuild(dosdirtable *table, const dosdirtable *previous) {
   previousnames before(previous);
   table->plainaliased = false;

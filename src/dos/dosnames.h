@@ -50,8 +50,13 @@ struct dosdirtable {
   dosdirtable() = default;
   dosdirtable(const dosdirtable &) = delete;
   dosdirtable &operator=(const dosdirtable &) = delete;
-  ~dosdirtable();  // ends a read-ahead of its entries (dosahead)
+  dosdirtable(dosdirtable &&) = default;  // a read-ahead stays with the table moved from
+  ~dosdirtable();                         // tells dosnamesreleased
 };
+
+// Called with a table about to be released, when set: whoever keeps
+// something of a table (the read-ahead of its entries) lets it go.
+extern void (*dosnamesreleased)(const dosdirtable *table);
 
 // Gives the entries of a table (their host names in the arena, kinds and
 // inodes filled in, in any order) their DOS names and sorts them. previous:
