@@ -415,8 +415,11 @@ int hostlist(const hostdirref &dir, const std::function<void(const hostlistentry
 int hoststat(const hostdirref &dir, const char *name, bool follow, hostinfo *out) {
   if (int e = statxat(dir.fd, name, AT_SYMLINK_NOFOLLOW, out)) return e;
   if (out->type != HOSTLINK || !follow) return 0;
+  // A link (name is one): where it leads now, only beneath the root.
   int fd = -1;
-  if (int e = pin(dir, name, true, &fd)) return e;
+  if (int e =
+          beneath(dir.root, rootpathof(dir), hostjoin(dir.rel, name), O_PATH, false, &fd, nullptr))
+    return e;
   int r = statxat(fd, "", 0, out);
   close(fd);
   return r;
