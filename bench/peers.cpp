@@ -185,10 +185,10 @@ struct figures {
   double end_ms = -1, pgdn_ms = -1, sort_ms = -1;  // zolt's answers in a big list
 };
 
-// Milliseconds of `find DIR -type d` over the folder.
+// Milliseconds of `find DIR -maxdepth 7 -type d` over the folder.
 double timefind(const std::string &dir) {
   auto t = clk::now();
-  std::string cmd = "find '" + dir + "' -type d > /dev/null";
+  std::string cmd = "find '" + dir + "' -maxdepth 7 -type d > /dev/null";  // zolt's depth
   if (system(cmd.c_str()) != 0) return -1;
   return std::chrono::duration<double, std::milli>(clk::now() - t).count();
 }
@@ -225,6 +225,7 @@ void run(const peer &p, const folder &f, const std::string &home, bool full, fig
   if (zolt && f.bigtree) {
     fs::remove_all(scandir);
     fs::create_directories(scandir);
+    std::ofstream(scandir + "/zolt.cnf") << "07,70,0,N,1,0,1,8,16\r\n";  // for a folder without one
     env.push_back("ZOLTDIR=" + scandir);
   }
   auto start = clk::now();
@@ -236,13 +237,19 @@ void run(const peer &p, const folder &f, const std::string &home, bool full, fig
     return;
   }
   fig->frame_ms.push_back(ms);
+  // The whole tree: watched for from the first frame on (completion, which
+  // waits for a quiet spell to be sure, would add that spell).
+  double treems = -1;
+  if (zolt && f.bigtree) {
+    while (!fs::exists(scandir + "/zoltdirc.zlt") && clk::now() - start < std::chrono::seconds(30))
+      s.pump(1);
+    treems = std::chrono::duration<double, std::milli>(clk::now() - start).count();
+  }
   fig->complete_ms.push_back(s.untilidle(start));
   fig->peak_mb.push_back(s.status("VmHWM:") / 1024.0);
   fig->bytes.push_back((double)s.bytes);
-  if (zolt && f.bigtree) {
-    while (!fs::exists(scandir + "/zoltdirc.zlt") && clk::now() - start < std::chrono::seconds(30))
-      s.pump(2);
-    fig->tree_ms.push_back(std::chrono::duration<double, std::milli>(clk::now() - start).count());
+  if (treems >= 0) {
+    fig->tree_ms.push_back(treems);
     fig->find_ms.push_back(timefind(f.path));
   }
   if (!full) return;
@@ -287,18 +294,43 @@ int main(int argc, char **argv) {
   std::string base = "/tmp/zoltpeers";
   std::string home = base + "/home";
   fs::create_directories(home + "/zoltdir");
+  std::ofstream(home + "/zoltdir/zolt.cnf")
+      << "07,70,0,N,1,0,1,8,16\r\n";  // for a folder without one
   bool million = argc > 3 && std::string("1,000,000 files").find(argv[3]) != std::string::npos;
-  std::vector<folder> folders = makefolders(base, million);
-  std::vector<peer> peers = {
-      {"zolt", {argv[1]}, {}, [](const std::string &) { return "AAA      TXT"; }},
-      {"nnn", {"nnn"}, {}, [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; }},
-      {"mc",
-       {"mc", "--nosubshell", "--nomouse"},
-       {},
-       [](const std::string &m) { return m == "dirs" ? "dir0" : "aaa.txt"; }},
+  // A folder of the machine's own (FOLDER an absolute path, /usr say):
+  // its first frame, completion and zolt's whole tree beside find.
+  bool real = argc > 3 && argv[3][0] == '/';
+  std::string firstdir;  // its first subdirectory by name, "" when it has none
+  if (real)
+    for (const auto &e : fs::directory_iterator(argv[3]))
+      if (e.is_directory() && !e.is_symlink() &&
+          (firstdir.empty() || e.path().filename().string() < firstdir))
+        firstdir = e.path().filename().string();
+  std::vector<folder> folders = real ? std::vector<folder>{{argv[3], argv[3], true, false,
+                                                            firstdir.empty(), !firstdir.empty()}}
+                                     : makefolders(base, million);
+  // In a folder of the machine's own: zolt's list shows its cursor, the
+  // peers the first subdirectory by name, else the first file.
+  std::string firstname;
+  if (real)
+    for (const auto &e : fs::directory_iterator(argv[3]))
+      if (firstname.empty() || e.path().filename().string() < firstname)
+        firstname = e.path().filename().string();
+  std::string realmark = firstdir.empty() ? firstname : firstdir;
+  auto peermark = [real, realmark](const std::string &m) {
+    return real ? realmark : m == "dirs" ? "dir0" : "aaa.txt";
   };
+  std::vector<peer> peers = {
+      {"zolt",
+       {argv[1]},
+       {},
+       [real](const std::string &) { return real ? "\u25ba" : "AAA      TXT"; }},
+      {"nnn", {"nnn"}, {}, peermark},
+      {"mc", {"mc", "--nosubshell", "--nomouse"}, {}, peermark},
+  };
+
   for (const folder &f : folders) {
-    if (argc > 3 && f.name.find(argv[3]) == std::string::npos) continue;
+    if (argc > 3 && !real && f.name.find(argv[3]) == std::string::npos) continue;
     std::vector<figures> figs(peers.size());
     for (int r = 0; r < runs; r++)  // interleaved, a different program first each round
       for (size_t k = 0; k < peers.size(); k++) {
