@@ -20,8 +20,18 @@ constexpr int WILDMAX = 12;  // characters of a wildcard tag pattern
 
 static char wildrecall[INBOXMAX + 1];  // the last pattern of the wildcard tag, offered by F3
 
-// 1 when the list starts with "<current>" and "<parent>".
-static int hasdots() { return filelist.count > 0 && filelist.entry[0]->name[0] == '.'; }
+// How many of "<current>" and "<parent>" the list starts with: both, or
+// one alone where the mask admits only one, or none.
+static int dotsfirst() {
+  int n = 0;
+  while (n < 2 && n < filelist.count && filelist.entry[n]->name[0] == '.') n++;
+  return n;
+}
+
+// Whether the entry at index is "<current>" (tagging it tags every entry)
+// or "<parent>" (never tagged).
+static bool iscurrent(int index) { return !strcmp(filelist.entry[index]->name, "."); }
+static bool isparent(int index) { return !strcmp(filelist.entry[index]->name, ".."); }
 
 // Sets the tag of one entry, keeping the counters right; 1 when it changed.
 static int settag(int index, int flag) {
@@ -35,20 +45,20 @@ static int settag(int index, int flag) {
 
 void tagfile(int index) {
   if (index < 0 || index >= filelist.count) return;
-  if (hasdots() && index == 0) {
+  if (iscurrent(index)) {
     tagall(1);
-  } else if (!(hasdots() && index == 1) && settag(index, 1)) {
+  } else if (!isparent(index) && settag(index, 1)) {
     repaintfile(index);
   }
 }
 
 void untagfile(int index) {
   if (index < 0 || index >= filelist.count) return;
-  if (hasdots() && index == 0) {
+  if (iscurrent(index)) {
     tagall(0);
     return;
   }
-  if (hasdots() && index == 1) return;
+  if (isparent(index)) return;
   if (!settag(index, 0)) return;
   repaintfile(index);
   if (filelist.taggedcount == 0 && tagmode) hidetagmode();
@@ -66,16 +76,15 @@ void tagall(int flag) {
   int before = filelist.taggedcount;
   filelist.taggedcount = 0;
   filelist.taggedbytes = 0;
-  for (int i = hasdots() ? 2 : 0; i < filelist.count; i++) {
+  int dots = dotsfirst();
+  for (int i = dots; i < filelist.count; i++) {
     filelist.entry[i]->tagged = (uint8_t)flag;
     if (flag) {
       filelist.taggedcount++;
       filelist.taggedbytes += filelist.entry[i]->size;
     }
   }
-  if (hasdots()) {  // never tagged; a list loaded otherwise keeps them so
-    filelist.entry[0]->tagged = filelist.entry[1]->tagged = 0;
-  }
+  for (int i = 0; i < dots; i++) filelist.entry[i]->tagged = 0;  // never tagged
   if (filelist.taggedcount != before && filelist.count > 0) paneredraw(&filepane, paintfile);
 }
 
@@ -85,7 +94,7 @@ void wildtag(int primed) {
   if (inbox("Enter wildcard specification", pattern, WILDMAX, wildrecall) || !pattern[0]) return;
   for (char *p = pattern; *p; p++)
     if (*p >= 'a' && *p <= 'z') *p -= 'a' - 'A';
-  for (int i = hasdots() ? 2 : 0; i < filelist.count; i++)
+  for (int i = dotsfirst(); i < filelist.count; i++)
     if (wildmatch(pattern, filelist.entry[i]->name)) settag(i, 1);
   if (filelist.count > 0) paneredraw(&filepane, paintfile);
 }

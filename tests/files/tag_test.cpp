@@ -185,3 +185,26 @@ TEST(tagging, fullandemptylists) {
   EXPECT_EQ(counters(), "0/0");
   scriptstop();
 }
+
+// A mask may admit "<current>" without "<parent>" ("?" matches "." but not
+// ".."): F5 and + on "<current>" tag every file and never the dot, with or
+// without a file beside it, and - untags them.
+TEST(tagging, currentwithoutparent) {
+  for (bool withfile : {true, false}) {
+    zoltrun z;
+    startsub(z);
+    if (withfile) z.c.file("sub/x", "1");
+    typeinto('n', "?");
+    ASSERT_EQ(filelist.count, withfile ? 2 : 1) << screendump();
+    const char *want = withfile ? "1/1" : "0/0";
+    scriptkey(KEYF5);
+    EXPECT_EQ(counters(), want) << withfile;
+    scriptkey(KEYF6);
+    scriptkey('+');  // on "<current>": every entry
+    EXPECT_EQ(counters(), want) << withfile;
+    EXPECT_EQ(filelist.entry[0]->tagged, 0) << withfile;
+    scriptkey('-');
+    EXPECT_EQ(counters(), "0/0") << withfile;
+    scriptstop();
+  }
+}
