@@ -8,6 +8,7 @@
 #include "dosattr.h"
 #include "dosfind.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
