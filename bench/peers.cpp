@@ -300,22 +300,22 @@ int main(int argc, char **argv) {
   // A folder of the machine's own (FOLDER an absolute path, /usr say):
   // its first frame, completion and zolt's whole tree beside find.
   bool real = argc > 3 && argv[3][0] == '/';
-  std::string firstdir;  // its first subdirectory by name, "" when it has none
+  // Its first subdirectory and first entry by name ("" when it has none):
+  // what the peers show of it first.
+  std::string firstdir, firstname;
+  auto keepleast = [](std::string *least, const std::string &name) {
+    if (least->empty() || name < *least) *least = name;
+  };
   if (real)
-    for (const auto &e : fs::directory_iterator(argv[3]))
-      if (e.is_directory() && !e.is_symlink() &&
-          (firstdir.empty() || e.path().filename().string() < firstdir))
-        firstdir = e.path().filename().string();
+    for (const auto &e : fs::directory_iterator(argv[3])) {
+      keepleast(&firstname, e.path().filename().string());
+      if (e.is_directory() && !e.is_symlink()) keepleast(&firstdir, e.path().filename().string());
+    }
   std::vector<folder> folders = real ? std::vector<folder>{{argv[3], argv[3], true, false,
                                                             firstdir.empty(), !firstdir.empty()}}
                                      : makefolders(base, million);
   // In a folder of the machine's own: zolt's list shows its cursor, the
-  // peers the first subdirectory by name, else the first file.
-  std::string firstname;
-  if (real)
-    for (const auto &e : fs::directory_iterator(argv[3]))
-      if (firstname.empty() || e.path().filename().string() < firstname)
-        firstname = e.path().filename().string();
+  // peers the first subdirectory by name, else the first entry.
   std::string realmark = firstdir.empty() ? firstname : firstdir;
   auto peermark = [real, realmark](const std::string &m) {
     return real ? realmark : m == "dirs" ? "dir0" : "aaa.txt";

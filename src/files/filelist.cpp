@@ -333,15 +333,14 @@ void dropentry(int index) {
     filelist.taggedbytes -= f->size;
     filelist.taggedcount--;
   }
+  fillforget(f);
   if (walking) {  // a hole until the walk ends
-    fillforget(f);
     walkindex.erase(f->name);
     delete f;
     filelist.entry[index] = nullptr;
     walkholes++;
     return;
   }
-  fillforget(f);
   filelist.count--;
   delete f;
   filepullback(index);
