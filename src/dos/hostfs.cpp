@@ -20,6 +20,7 @@
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <string_view>
 #include <vector>
 
 bool hostunnamed = true;        // files are written unnamed where the host allows it
@@ -412,10 +413,61 @@ int hostlist(const hostdirref &dir, const std::function<void(const hostlistentry
   return 0;
 }
 
+namespace {
+
+// What a link's target tells at once, read as the walk would read it.
+enum linkaim {
+  AIMUNSURE,  // the kernel or the walk must follow it
+  AIMOUT,     // out of the drive: an absolute target not beneath the root, or,
+              // from the root itself, a relative one whose first step goes up
+  AIMNEAR,    // an entry of the same directory that is no link (its stat given)
+};
+
+// A directory below the root may lie deeper than its path says (it may be
+// reached through a link), so ".." is judged only in the root itself.
+linkaim aimof(const hostdirref &dir, const char *name, hostinfo *out) {
+  char buf[PATH_MAX];
+  ssize_t n = readlinkat(dir.fd, name, buf, sizeof buf);
+  if (n <= 0 || (size_t)n >= sizeof buf) return AIMUNSURE;
+  std::string_view target(buf, (size_t)n);
+  if (target[0] == '/') {
+    std::string root = rootpathof(dir);
+    if (root == "/") return AIMUNSURE;
+    bool beneath = target.substr(0, root.size()) == root &&
+                   (target.size() == root.size() || target[root.size()] == '/');
+    return beneath ? AIMUNSURE : AIMOUT;
+  }
+  if (target.find('/') == std::string_view::npos && target != "." && target != "..") {
+    buf[n] = 0;
+    hostinfo st;
+    if (statxat(dir.fd, buf, AT_SYMLINK_NOFOLLOW, &st) != 0 || st.type == HOSTLINK)
+      return AIMUNSURE;
+    *out = st;
+    return AIMNEAR;
+  }
+  if (!dir.rel.empty()) return AIMUNSURE;
+  for (size_t at = 0; at < target.size();) {
+    size_t end = std::min(target.find('/', at), target.size());
+    std::string_view step = target.substr(at, end - at);
+    if (step == "..") return AIMOUT;
+    if (!step.empty() && step != ".") return AIMUNSURE;
+    at = end + 1;
+  }
+  return AIMUNSURE;
+}
+
+}  // namespace
+
 int hoststat(const hostdirref &dir, const char *name, bool follow, hostinfo *out) {
   if (int e = statxat(dir.fd, name, AT_SYMLINK_NOFOLLOW, out)) return e;
   if (out->type != HOSTLINK || !follow) return 0;
-  // A link (name is one): where it leads now, only beneath the root.
+  // A link: where it leads now, only beneath the root. Most are told by
+  // their target in one or two host calls, the others by a walk.
+  switch (aimof(dir, name, out)) {
+  case AIMOUT: return EXDEV;
+  case AIMNEAR: return 0;
+  case AIMUNSURE: break;
+  }
   int fd = -1;
   if (int e =
           beneath(dir.root, rootpathof(dir), hostjoin(dir.rel, name), O_PATH, false, &fd, nullptr))

@@ -58,12 +58,14 @@ TEST(hostfs, containment) {
     r.link("/etc/passwd", "passwd");
     r.link("nowhere", "dangling");
     r.link("loop", "loop");
+    r.link("./../outside", "dotup");
+    r.link(drive, "absroot");
     const struct {
       const char *name;
       int err;  // following it beneath the root
     } rows[] = {
-        {"rel", 0},        {"abs", 0},           {"file", 0},
-        {"up", EXDEV},     {"absout", EXDEV},    {"dots", EXDEV},
+        {"rel", 0},        {"abs", 0},           {"file", 0},     {"absroot", 0},
+        {"up", EXDEV},     {"absout", EXDEV},    {"dots", EXDEV}, {"dotup", EXDEV},
         {"passwd", EXDEV}, {"dangling", ENOENT}, {"loop", ELOOP},
     };
     for (auto &row : rows) {
@@ -79,6 +81,34 @@ TEST(hostfs, containment) {
       e = r.open(row.name, &sub);
       EXPECT_EQ(e == 0, row.err == 0 && std::string(row.name) != "file") << row.name << kernel;
       if (e == 0) hostclose(sub.fd);
+    }
+    // Links in a directory below the root, one of them reached through a
+    // link from a shallower place (".." is counted from where it truly
+    // is), and links to a neighbour, directly and through another link.
+    r.top.dir("drive/inside/deeper");
+    r.link("inside/deeper", "short");
+    r.link("../../inside/f.txt", "inside/deeper/uptwo");
+    r.link("../../outside", "inside/outtwo");
+    r.link("../inside/f.txt", "inside/upone");
+    r.link("f.txt", "inside/near");
+    r.link("near", "inside/chain");
+    const struct {
+      const char *dir, *name;
+      int err;
+    } below[] = {
+        {"short", "uptwo", 0}, {"inside/deeper", "uptwo", 0}, {"inside", "upone", 0},
+        {"inside", "near", 0}, {"inside", "chain", 0},        {"inside", "outtwo", EXDEV},
+    };
+    for (auto &row : below) {
+      hostdirref dir;
+      ASSERT_EQ(r.open(row.dir, &dir), 0) << row.dir;
+      hostinfo st;
+      EXPECT_EQ(hoststat(dir, row.name, true, &st), row.err) << row.dir << row.name << kernel;
+      if (row.err == 0) {
+        EXPECT_EQ(st.type, HOSTFILE) << row.dir << row.name;  // each leads to inside/f.txt
+        EXPECT_EQ(st.size, 6u) << row.dir << row.name;
+      }
+      hostclose(dir.fd);
     }
     // A directory on the way replaced by a link that leads out: opening
     // the path again refuses it.
