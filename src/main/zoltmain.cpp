@@ -8,6 +8,7 @@
 #include "frontend/terminal.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 static const char ZOLTUSAGE[] =
@@ -39,6 +40,12 @@ static const char ZOLTUSAGE[] =
     "See zolt(1) for the rest.\n";
 
 int main(int argc, char **argv) {
+  // A big directory's tables and read-ahead are mapped blocks given back
+  // to the host when freed. Left to itself, the C library raises its
+  // threshold for mapping a block to the size of the first one freed, and
+  // keeps the next ones in its heap for good, so a folder of 100,000 files
+  // kept 3 MB it no longer used.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   int first;
   int code = hostoptions({"zolt", ZOLTUSAGE, "1.1"}, argc, argv, &first);
   if (code >= 0) return code;
