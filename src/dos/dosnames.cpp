@@ -27,6 +27,7 @@ bool safechar(unsigned char c) {
 char safeupper(unsigned char c) { return (char)(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
 
 bool isdevice(const char *base, size_t len) {
+  if (len < 3 || len > 6 || !strchr("ACLNPacnlp", base[0])) return false;  // most names, at once
   for (const char *d : devices)
     if (strlen(d) == len && strncasecmp(base, d, len) == 0) return true;
   return false;

@@ -352,7 +352,6 @@ int moveone(int index, const char *source, char *dest) {
   char built[PATHBUF];
   bool carried;
   if (entrygone(index)) return 1;
-  fileattrs(index);  // read before the file leaves: a move to another drive sets the archive bit
   if (destinationof(index, source, dest, built, &carried) != 0) return 1;
   findrecord rec;
   bool exists = findfirst(built, 0xFF, &rec) == 0;
@@ -363,6 +362,10 @@ int moveone(int index, const char *source, char *dest) {
     return 1;
   bool otherdrive = built[1] == ':' && toupper((unsigned char)built[0]) != 'A' + curdrive;
   if ((dosversion() & 0xFF) < 3) return movebycopy(index, built, exists, carried);
+  // The attributes are read before the file leaves where a move to another
+  // drive sets the archive bit (a copy reads them itself); a rename on one
+  // drive takes them along unread.
+  if (otherdrive) fileattrs(index);
   // On one drive a rename; to another drive over the same host file system
   // too, which gives what a copy and a delete would: the file there with
   // its date, its attributes and the archive bit a copy sets, and none
