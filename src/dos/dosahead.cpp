@@ -104,8 +104,11 @@ bool dosaheadtake(const dosdirtable *table, uint32_t slot, dosaheadstat *out) {
   readahead *a = current.get();
   if (!a || a->table != table || slot >= a->count) return false;
   result &r = a->results[slot];
-  uint8_t state = FREE;
-  if (r.state.compare_exchange_strong(state, CLAIMED)) return false;  // the caller's now
+  // Read first: a result already done is taken without claiming its line
+  // from the helper's core.
+  uint8_t state = r.state.load(std::memory_order_acquire);
+  if (state == FREE && r.state.compare_exchange_strong(state, CLAIMED))
+    return false;  // the caller's now
   for (int spins = 0; r.state.load(std::memory_order_acquire) != DONE; spins++)
     if (spins > 64) std::this_thread::yield();  // the helper is reading it
   out->err = r.type == FAILED ? (int)r.size : 0;
