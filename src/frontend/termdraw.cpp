@@ -346,29 +346,40 @@ static void drawdiff(std::string &out, termshown *shown, const uint8_t *cells,
   }
 }
 
-// The cells of screen row r that equal row from of what is shown.
-static int samecells(const termshown *shown, const uint8_t *cells, const drawtexts &want, int r,
-                     int from) {
-  int n = 0;
-  for (int c = 0; c < SCREENCOLS; c++) {
-    const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
-    n += shown->cells[from][c] == ((uint32_t)cell[1] << 8 | cell[0]) &&
+// The columns a scroll moves: first..last.
+struct columns {
+  int first = 0, last = SCREENCOLS - 1;
+  bool whole() const { return first == 0 && last == SCREENCOLS - 1; }
+};
+
+// Whether cell (r, c) as wanted equals cell (from, c) of what is shown.
+static bool sameas(const termshown *shown, const uint8_t *cells, const drawtexts &want, int r,
+                   int from, int c) {
+  const uint8_t *cell = cells + (r * SCREENCOLS + c) * 2;
+  return shown->cells[from][c] == ((uint32_t)cell[1] << 8 | cell[0]) &&
          strcmp(shown->texts[from][c], want.text[r][c]) == 0;
-  }
+}
+
+// The cells of screen row r within cols that equal row from of what is shown.
+static int samecells(const termshown *shown, const uint8_t *cells, const drawtexts &want, int r,
+                     int from, columns cols) {
+  int n = 0;
+  for (int c = cols.first; c <= cols.last; c++) n += sameas(shown, cells, want, r, from, c);
   return n;
 }
 
-// The rows top..bottom that gain most when what is shown moves by one line
-// (up: 1, down: -1): the run of rows whose cells match the shown row next
-// to them better than the shown row itself. False when no run gains.
+// The rows top..bottom that gain most when what is shown in cols moves
+// by one line (up: 1, down: -1): the run of rows whose cells match the
+// shown row next to them better than the shown row itself. False when no
+// run gains.
 static bool scrollrun(const termshown *shown, const uint8_t *cells, const drawtexts &want, int up,
-                      int *top, int *bottom) {
+                      columns cols, int *top, int *bottom) {
   int best = 0, sum = 0, start = 0;
   for (int r = 0; r < SCREENROWS; r++) {
     int from = r + up;
-    int gain = from < 0 || from >= SCREENROWS
-                   ? -SCREENCOLS
-                   : samecells(shown, cells, want, r, from) - samecells(shown, cells, want, r, r);
+    int gain = from < 0 || from >= SCREENROWS ? -SCREENCOLS
+                                              : samecells(shown, cells, want, r, from, cols) -
+                                                    samecells(shown, cells, want, r, r, cols);
     if (sum <= 0) sum = 0, start = r;
     sum += gain;
     if (sum > best) best = sum, *top = start, *bottom = r;
@@ -376,36 +387,86 @@ static bool scrollrun(const termshown *shown, const uint8_t *cells, const drawte
   return best > 0;
 }
 
-// Scrolls the terminal's rows top..bottom (full width) by one line, up
-// (1) or down (-1), through a scroll region, and moves what *shown holds
-// the same way. The line that comes in is not known (its colours depend on
-// the terminal), so it is drawn anew; beside a screen narrower than the
-// terminal it comes in blank in the default colours.
-static void scrollrows(std::string &out, termshown *shown, int top, int bottom, int up) {
+// The columns that gain most when rows top..bottom (the scroll region)
+// move by one line: the run of columns whose cells match better moved
+// than where they are, the row that comes in counted as lost. False when
+// none gains.
+static bool columnrun(const termshown *shown, const uint8_t *cells, const drawtexts &want, int up,
+                      int top, int bottom, columns *cols) {
+  int fresh = up > 0 ? bottom : top;
+  int best = 0, sum = 0, start = 0;
+  for (int c = 0; c < SCREENCOLS; c++) {
+    int gain = -sameas(shown, cells, want, fresh, fresh, c);
+    for (int r = top; r <= bottom; r++)
+      if (r != fresh)
+        gain += sameas(shown, cells, want, r, r + up, c) - sameas(shown, cells, want, r, r, c);
+    if (sum <= 0) sum = 0, start = c;
+    sum += gain;
+    if (sum > best) best = sum, cols->first = start, cols->last = c;
+  }
+  return best > 0;
+}
+
+// Scrolls the terminal's rows top..bottom in cols by one line, up (1) or
+// down (-1), through a scroll region (and left and right margins when
+// cols are not the whole width), and moves what *shown holds the same
+// way. The line that comes in is not known (its colours depend on the
+// terminal), so it is drawn anew; beside a screen narrower than the
+// terminal it comes in blank in the default colours. Margins are set
+// for the one scroll and dropped again (resetting DECLRMM resets them).
+static void scrollrows(std::string &out, termshown *shown, int top, int bottom, int up,
+                       columns cols) {
   const termview &v = shown->view;
-  char buf[64];
-  if (v.left > 0) {
+  char buf[96];
+  bool whole = cols.whole();
+  if (v.left > 0 && whole) {
     out += "\x1b[0m";
     shown->attr = -1;
   }
-  snprintf(buf, sizeof buf, "\x1b[%d;%dr\x1b[%d;1H%s\x1b[r", termrowof(v, top) + 1,
-           termrowof(v, bottom) + 1, termrowof(v, up > 0 ? bottom : top) + 1,
-           up > 0 ? "\n" : "\x1bM");
+  int trow = termrowof(v, up > 0 ? bottom : top) + 1;
+  const char *step = up > 0 ? "\n" : "\x1bM";
+  if (whole)
+    snprintf(buf, sizeof buf, "\x1b[%d;%dr\x1b[%d;1H%s\x1b[r", termrowof(v, top) + 1,
+             termrowof(v, bottom) + 1, trow, step);
+  else
+    snprintf(buf, sizeof buf, "\x1b[?69h\x1b[%d;%dr\x1b[%d;%ds\x1b[%d;%dH%s\x1b[?69l\x1b[r",
+             termrowof(v, top) + 1, termrowof(v, bottom) + 1, v.left + cols.first + 1,
+             v.left + cols.last + 1, trow, v.left + cols.first + 1, step);
   out += buf;
-  if (up > 0) {
-    memmove(shown->cells[top], shown->cells[top + 1], sizeof shown->cells[0] * (bottom - top));
-    memmove(shown->texts[top], shown->texts[top + 1], sizeof shown->texts[0] * (bottom - top));
-  } else {
-    memmove(shown->cells[top + 1], shown->cells[top], sizeof shown->cells[0] * (bottom - top));
-    memmove(shown->texts[top + 1], shown->texts[top], sizeof shown->texts[0] * (bottom - top));
+  size_t n = (size_t)cols.last - (size_t)cols.first + 1;
+  for (int k = 0; k < bottom - top; k++) {
+    int to = up > 0 ? top + k : bottom - k, from = to + up;
+    memmove(&shown->cells[to][cols.first], &shown->cells[from][cols.first],
+            n * sizeof shown->cells[0][0]);
+    memmove(&shown->texts[to][cols.first], &shown->texts[from][cols.first],
+            n * sizeof shown->texts[0][0]);
   }
   int fresh = up > 0 ? bottom : top;
-  for (uint32_t &cell : shown->cells[fresh]) cell = TERMUNKNOWN;
-  memset(shown->texts[fresh], 0, sizeof shown->texts[fresh]);
+  for (int c = cols.first; c <= cols.last; c++) {
+    shown->cells[fresh][c] = TERMUNKNOWN;
+    memset(shown->texts[fresh][c], 0, sizeof shown->texts[fresh][c]);
+  }
   // Resetting the region homes the cursor: screen cell (0, 0) when that
   // stands in the terminal's corner.
   bool corner = v.top == 0 && v.left == 0 && !(v.hiding && v.hidden == 0);
   shown->row = shown->col = corner ? 0 : -1;
+}
+
+// What the scroll of rows t..b (as scrollrun found them) in cols sends,
+// with the cells that differ after it, into viascroll and *after; false
+// when such a scroll cannot be made (it would cross the screen's edge or
+// the row left out).
+static bool tryscroll(const termshown *shown, const uint8_t *cells, const drawtexts &want, int up,
+                      int t, int b, columns cols, bool mono, const termcaps &caps,
+                      std::string *viascroll, termshown *after) {
+  int top = up > 0 ? t : t - 1, bottom = up > 0 ? b + 1 : b;
+  if (top < 0 || bottom >= SCREENROWS || top >= bottom) return false;
+  if (shown->view.hiding && shown->view.hidden >= top && shown->view.hidden <= bottom) return false;
+  *after = *shown;
+  viascroll->clear();
+  scrollrows(*viascroll, after, top, bottom, up, cols);
+  drawdiff(*viascroll, after, cells, want, mono, caps);
+  return true;
 }
 
 void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, bool mono,
@@ -419,20 +480,30 @@ void termdrawcells(std::string &out, termshown *shown, const uint8_t *cells, boo
   termshown plain = *shown;
   std::string best;
   drawdiff(best, &plain, cells, want, mono, caps);
-  termshown *chosen = &plain, scrolled[2];
+  // A scroll of the whole width, and where the terminal has margins, of
+  // the columns that gain most (one pane beside another).
+  termshown *chosen = &plain, scrolled[4];
+  std::string viascroll;
   for (int i = 0; i < 2; i++) {
     int up = i == 0 ? 1 : -1, t, b;
-    if (best.size() < 32 || !scrollrun(shown, cells, want, up, &t, &b)) continue;
+    if (best.size() < 32 || !scrollrun(shown, cells, want, up, columns{}, &t, &b)) continue;
+    termshown *mine = &scrolled[2 * i];
+    if (tryscroll(shown, cells, want, up, t, b, columns{}, mono, caps, &viascroll, mine) &&
+        viascroll.size() < best.size()) {
+      best = viascroll;
+      chosen = mine;
+    }
+    columns cols;
+    if (!caps.margins) continue;
     int top = up > 0 ? t : t - 1, bottom = up > 0 ? b + 1 : b;
-    if (top < 0 || bottom >= SCREENROWS || top >= bottom) continue;
-    if (shown->view.hiding && shown->view.hidden >= top && shown->view.hidden <= bottom) continue;
-    scrolled[i] = *shown;
-    std::string viascroll;
-    scrollrows(viascroll, &scrolled[i], top, bottom, up);
-    drawdiff(viascroll, &scrolled[i], cells, want, mono, caps);
-    if (viascroll.size() < best.size()) {
-      best = std::move(viascroll);
-      chosen = &scrolled[i];
+    if (top < 0 || bottom >= SCREENROWS) continue;
+    if (!columnrun(shown, cells, want, up, top, bottom, &cols) || cols.whole()) continue;
+    if (!scrollrun(shown, cells, want, up, cols, &t, &b)) continue;
+    mine = &scrolled[2 * i + 1];
+    if (tryscroll(shown, cells, want, up, t, b, cols, mono, caps, &viascroll, mine) &&
+        viascroll.size() < best.size()) {
+      best = viascroll;
+      chosen = mine;
     }
   }
   out += best;

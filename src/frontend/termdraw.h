@@ -10,9 +10,10 @@
 #include <string>
 
 struct termcaps {
-  bool utf8;        // the locale is UTF-8: glyphs as Unicode, else DEC line drawing and ASCII
-  int colours;      // 0 none, 16 the ANSI colours, 256 truecolour with the VGA palette
-  bool boldbright;  // bright foreground as bold (the Linux console) instead of 90-97
+  bool utf8;             // the locale is UTF-8: glyphs as Unicode, else DEC line drawing and ASCII
+  int colours;           // 0 none, 16 the ANSI colours, 256 truecolour with the VGA palette
+  bool boldbright;       // bright foreground as bold (the Linux console) instead of 90-97
+  bool margins = false;  // left and right margins (DECLRMM, DECSLRM): some columns scroll alone
 };
 
 // Where the screen stands on the terminal: the terminal cell of screen

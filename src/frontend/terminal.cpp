@@ -94,6 +94,7 @@ volatile sig_atomic_t modesactive;  // bracketed paste and ESC-prefixed Alt are 
 volatile sig_atomic_t resumed;      // continued after a stop: screen mode is set up again
 volatile sig_atomic_t winched;      // the terminal may have a new size: read it before drawing
 volatile sig_atomic_t cursorshape;  // the terminal's cursor style (DECSCUSR) at start, 0 default
+volatile sig_atomic_t margins;      // the terminal has left/right margins, off at rest (DECLRMM)
 
 // Writes all of buf, retrying after interruptions. Async-signal-safe.
 void writeall(const char *buf, size_t len) {
@@ -160,6 +161,7 @@ void restoreterminal() {
   if (mouseactive) writestr("\x1b[?1006l\x1b[?1003l\x1b[?1000l");
   if (kittyactive) writestr("\x1b[<u");
   keymodesoff();
+  if (margins) writestr("\x1b[?69l");  // a frame cut short inside a scroll of some columns
   writestr(altactive ? "\x1b[r" : "\0337\033[r\0338");  // ESC 7, ESC 8: DECSC, DECRC
   writestr("\x1b(B\x1b[0m\x1b[?25h");
   if (altactive) writestr(LEAVEALT);
@@ -602,6 +604,7 @@ void logevent(const termevent &ev) {
     fprintf(log, "lock %s\n", ev.kind == TEVSCROLLLOCK ? "scroll" : "num");
   if (ev.kind == TEVSUSPEND) fprintf(log, "suspend\n");
   if (ev.kind == TEVCURSORSHAPE) fprintf(log, "cursor %d\n", ev.code);
+  if (ev.kind == TEVMARGINS) fprintf(log, "margins %d\n", ev.code);
   fflush(log);
 }
 
@@ -618,6 +621,13 @@ void takeevent(const termevent &ev) {
   }
   if (ev.kind == TEVCURSORSHAPE) {
     cursorshape = ev.code;
+    return;
+  }
+  if (ev.kind == TEVMARGINS) {
+    // Used only where the mode is off at rest (2): it is set for a scroll
+    // and reset at once, which leaves it as the terminal had it.
+    margins = ev.code == 2;
+    term.caps.margins = margins;
     return;
   }
   if (noticeshown()) return;
@@ -704,14 +714,16 @@ void decodeinput() {
 }
 
 // Asks the terminal for its cursor's style (DECRQSS for DECSCUSR), to be
-// given back at the end; the answer is read with the keys whenever it
-// comes, and a terminal that does not answer leaves the default. Asked in
-// raw mode, so that the answer is not echoed. The Linux console would
-// print the question rather than take it.
-void askcursorshape() {
+// given back at the end, and whether it has left and right margins
+// (DECRQM for DECLRMM), for scrolling one pane beside another. The
+// answers are read with the keys whenever they come; a terminal that does
+// not answer leaves the default and has no margins. Asked in raw mode, so
+// that the answers are not echoed. The Linux console would print the
+// questions rather than take them.
+void askterminal() {
   const char *t = getenv("TERM");
   if (!t || !*t || !strcmp(t, "dumb") || !strncmp(t, "linux", 5)) return;
-  writestr("\x1bP$q q\x1b\\");
+  writestr("\x1bP$q q\x1b\\\x1b[?69$p");
 }
 
 }  // namespace
@@ -730,7 +742,7 @@ bool termstart(bool altscreen) {
   installsignals();
   atexit(restoreterminal);
   rawmode();
-  askcursorshape();
+  askterminal();
   term.screenmode = false;
   memcpy(term.consolesnap, vram, SCREENBYTES);
   term.lastdraw = std::chrono::steady_clock::now();  // work shorter than a tick shows no half frame

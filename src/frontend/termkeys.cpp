@@ -283,6 +283,10 @@ static void csievent(const ctlseq *s, int extramods, termevent *ev) {
   int n = s->field[0][0], m = s->field[1][0];
   int mods = modbits(m) | extramods;
   if (s->prefix == '<' && (s->fin == 'M' || s->fin == 'm')) decodesgrmouse(s, ev);
+  if (s->prefix == '?' && s->inter == '$' && s->fin == 'y' && n == 69 && s->nfields == 2) {
+    ev->kind = TEVMARGINS;  // DECRPM: CSI ? 69 ; state $ y
+    ev->code = m;
+  }
   if (s->prefix || s->odd || s->inter) return;
   if (s->field[1][1] == 3) return;  // a key release (kitty event types)
   switch (s->fin) {

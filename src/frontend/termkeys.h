@@ -14,6 +14,8 @@ enum termeventkind {
   TEVPASTEEND,     // the paste is over
   TEVSUSPEND,      // Ctrl-Z: the program is to stop as a shell job
   TEVCURSORSHAPE,  // the terminal's answer about its cursor: code is its DECSCUSR style
+  TEVMARGINS,      // the terminal's answer about left/right margins: code is DECRQM's state of
+                   // mode 69 (1 set, 2 reset, 0 or 4 not to be had)
 };
 
 struct termevent {

@@ -412,8 +412,8 @@ TEST(termkeys, decodeloop) {
   EXPECT_TRUE(evs[0].code == 27 && evs[1].code == 27);
 }
 
-// Ctrl-Z in each form is the suspend, never a key; the answer about the
-// cursor's style gives the style, a refusal nothing.
+// Ctrl-Z in each form is the suspend, never a key; the answers about the
+// cursor's style and the margins give what they say, a refusal nothing.
 TEST(termkeys, suspendandcursoranswer) {
   const struct {
     std::string in;
@@ -426,6 +426,10 @@ TEST(termkeys, suspendandcursoranswer) {
       {"\x1bP1$r0 q\x1b\\", TEVCURSORSHAPE, 0},
       {"\x1bP0$r\x1b\\", TEVNONE, 0},
       {"\x1bP1$r0m\x1b\\", TEVNONE, 0},
+      {"\x1b[?69;2$y", TEVMARGINS, 2},
+      {"\x1b[?69;0$y", TEVMARGINS, 0},
+      {"\x1b[?1049;2$y", TEVNONE, 0},
+      {"\x1b[69;2$y", TEVNONE, 0},  // an ANSI mode's answer: not this one
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(hex(c.in));
@@ -433,7 +437,7 @@ TEST(termkeys, suspendandcursoranswer) {
     std::vector<termevent> evs = decodeall(c.in + "x", true, true, &rest);
     ASSERT_EQ(evs.size(), 2u);
     EXPECT_EQ(evs[0].kind, c.kind);
-    if (c.kind == TEVCURSORSHAPE) {
+    if (c.kind == TEVCURSORSHAPE || c.kind == TEVMARGINS) {
       EXPECT_EQ(evs[0].code, c.code);
     }
     EXPECT_TRUE(evs[1].kind == TEVKEY && evs[1].code == 'x');

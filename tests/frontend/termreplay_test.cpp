@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <vterm.h>
@@ -34,7 +35,8 @@ struct replay {
   termshown shown{};
   termcaps caps;
   size_t bytes = 0;
-  int scrolls = 0;  // times the renderer scrolled a region of the terminal
+  int scrolls = 0;        // times the renderer scrolled a region of the terminal
+  int marginscrolls = 0;  // ... of some columns alone, between left and right margins
 
   explicit replay(const termcaps &c, int r = SCREENROWS, int k = SCREENCOLS)
       : rows(r), cols(k), vt(vterm_new(r, k)), screen(vterm_obtain_screen(vt)), caps(c) {
@@ -52,6 +54,7 @@ struct replay {
     termdrawcells(out, &shown, vram, false, caps, celltexts);
     bytes += out.size();
     scrolls += out.find("r\x1b[") != std::string::npos;
+    marginscrolls += out.find("\x1b[?69h") != std::string::npos;
     vterm_input_write(vt, out.data(), out.size());
   }
 
@@ -233,6 +236,53 @@ TEST(termreplay, otherterminalsizes) {
     EXPECT_GT(rp.scrolls, 0);
     scriptkey(KEYHOME);
     scriptkey(KEYHOME);
+  }
+  scriptstop();
+}
+
+// Where the terminal has left and right margins, a pane beside another
+// scrolls alone (the tree beside the files, the files beside the tree):
+// the emulator shows screen memory at every step, in 80 x 25, with a row
+// left out and centred in a larger terminal, and a scrolling Down costs
+// fewer bytes than without margins.
+TEST(termreplay, marginsscrollonepane) {
+  zoltrun z;
+  z.c.file("zolt.cnf", "07,70,0,N,1,0,1,8,16\n");
+  const char *words[] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
+  for (int i = 0; i < 60; i++)
+    z.c.file(std::string(words[i % 8]) + std::to_string(i * 7 % 100) + ".txt",
+             std::string(i * 37, 'x'));
+  for (int i = 0; i < 30; i++) z.c.dir(std::string(words[i % 8]) + "dir" + std::to_string(i));
+  z.start();
+  ASSERT_TRUE(scriptrunning()) << screendump();
+  const struct { int rows, cols; } sizes[] = {{25, 80}, {24, 80}, {30, 100}};
+  for (auto &size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + " x " + std::to_string(size.rows));
+    termcaps withmargins{true, 16, false};
+    withmargins.margins = true;
+    replay rp(withmargins, size.rows, size.cols), plain({true, 16, false}, size.rows, size.cols);
+    rp.draw();
+    plain.draw();
+    ASSERT_EQ(rp.difference(), "") << screendump();
+    std::vector<int> keys = {KEYEND, KEYPGUP, KEYPGUP, KEYPGUP};
+    for (int i = 0; i < 22; i++) keys.push_back(KEYDOWN);  // the files scroll
+    for (int i = 0; i < 22; i++) keys.push_back(KEYUP);
+    keys.push_back(KEYLEFT);  // the tree
+    for (int i = 0; i < 24; i++) keys.push_back(KEYDOWN);
+    for (int i = 0; i < 24; i++) keys.push_back(KEYUP);
+    int step = 0;
+    for (int k : keys) {
+      scriptkey(k);
+      rp.draw();
+      plain.draw();
+      ASSERT_EQ(rp.difference(), "") << "after key " << step << " (" << k << ")\n" << screendump();
+      step++;
+    }
+    EXPECT_GT(rp.marginscrolls, 10);
+    EXPECT_EQ(plain.marginscrolls, 0);
+    EXPECT_LT(rp.bytes, plain.bytes);
+    scriptkey(KEYHOME);
+    scriptkey(KEYRIGHT);
   }
   scriptstop();
 }
