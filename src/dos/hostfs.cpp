@@ -531,7 +531,7 @@ static int keepregular(int f, int *fd, hostinfo *info) {
     close(f);
     return EACCES;
   }
-  fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
+  fcntl(f, F_SETFL, 0);  // O_NONBLOCK is the only one of its flags the open gave
   if (info) fill(st, info);
   *fd = f;
   return 0;
