@@ -20,6 +20,7 @@ struct envvar {
   bool changed;           // set by the program: passed on as set
   bool own;               // put in by the DOS world itself: children never get it
   bool pending;           // PATH not yet in DOS form: converted when first asked for
+  unsigned drives = ~0u;  // PATH: the drives mapped at start, the only ones it is put on
 };
 
 }  // namespace
@@ -78,16 +79,18 @@ static envvar *envfind(const std::string &name) {
   return nullptr;
 }
 
-// The canonical form of a host path, or the path itself when it has none.
-static std::string envcanonical(const std::string &path) {
-  std::string real;
-  return hostpathreal(path, &real) == 0 ? real : path;
+// The drive letters mapped now, a bit each.
+static unsigned envmapped() {
+  unsigned mapped = 0;
+  for (int i = 0; i < DOSDRIVES; i++)
+    if (dosdrives[i].mapped) mapped |= 1u << i;
+  return mapped;
 }
 
-// The host PATH as DOS paths: the elements on a mapped drive, ';' between.
+// The host PATH as DOS paths: the elements on one of drives, ';' between.
 // An empty host element stays an empty DOS element, since a DOS search
 // along PATH stops there; other elements on no drive are left out.
-static std::string envdospath(const std::string &hostpath) {
+static std::string envdospath(const std::string &hostpath, unsigned drives) {
   std::string out;
   bool first = true;  // no element taken yet: no ';' before the next
   size_t at = 0;
@@ -96,7 +99,7 @@ static std::string envdospath(const std::string &hostpath) {
     if (end == std::string::npos) end = hostpath.size();
     std::string elem = hostpath.substr(at, end - at), dos;
     at = end + 1;
-    if (!elem.empty() && (elem[0] != '/' || !doshostpath(envcanonical(elem), &dos))) continue;
+    if (!elem.empty() && (elem[0] != '/' || !doshostpath(elem, &dos, drives))) continue;
     if (!first) out += ';';
     out += dos;
     first = false;
@@ -106,11 +109,11 @@ static std::string envdospath(const std::string &hostpath) {
 
 // Puts a variable whose DOS form is still to be made in that form. PATH
 // is converted when first asked for (a start that never looks along it
-// asks the host nothing about its elements), with the drives mapped at
-// start: before a spare drive is mapped, it is converted at once.
+// asks the host nothing about its elements), onto the drives mapped at
+// start alone: a spare drive mapped since never takes one of its elements.
 static void envsettle(envvar *v) {
   if (!v->pending) return;
-  v->value = envdospath(v->hostvalue);
+  v->value = envdospath(v->hostvalue, v->drives);
   v->pending = false;
 }
 
@@ -125,7 +128,6 @@ static std::string envdosdir(const std::string &value) {
   if (hostpathreal(value, &real) != 0 || hostpathstat(real, &st) != 0 || st.type != HOSTDIR)
     return value;
   if (doshostpath(real, &dos)) return dos;
-  if (envvar *path = envfind("PATH")) envsettle(path);
   int l = dosmapspare(real);
   if (l < 0) return value;
   return std::string(1, (char)('A' + l)) + ":\\";
@@ -168,7 +170,10 @@ void dosenvinit(char **hostenv) {
     envoriginal.push_back({name, eq + 1});
     envtake(name, eq + 1);
   }
-  if (envvar *v = envfind("PATH")) v->pending = true;
+  if (envvar *v = envfind("PATH")) {
+    v->pending = true;
+    v->drives = envmapped();
+  }
   if (envvar *v = envfind("ZOLTDIR")) {
     v->value = envdosdir(v->hostvalue);
   } else if (std::string dir = envconfigfolder(); !dir.empty()) {

@@ -392,13 +392,14 @@ dosdirrec *dosdirof(dosname *n, int *err) {
   return n->self;
 }
 
-bool doshostpath(const std::string &hostpath, std::string *dospath) {
+bool doshostpath(const std::string &hostpath, std::string *dospath, unsigned drives) {
   std::string path;
   if (hostpathreal(hostpath, &path) != 0) path = hostpath;
   int best = -1;
   for (int i = 0; i < DOSDRIVES; i++) {
     const std::string &root = dosdrives[i].root;
-    if (!dosdrives[i].mapped || path.compare(0, root.size(), root) != 0) continue;
+    if (!dosdrives[i].mapped || !(drives >> i & 1) || path.compare(0, root.size(), root) != 0)
+      continue;
     if (path.size() > root.size() && path[root.size()] != '/' && root != "/") continue;
     if (best < 0 || root.size() > dosdrives[best].root.size()) best = i;
   }

@@ -86,8 +86,9 @@ int dosresolve(const char *path, dosname *out);
 dosdirrec *dosdirof(dosname *n, int *err);
 
 // Turns a host path that lies on a mapped drive into a full DOS path
-// ("C:\\DIR\\FILE.TXT"); false when it lies on none.
-bool doshostpath(const std::string &hostpath, std::string *dospath);
+// ("C:\\DIR\\FILE.TXT"); false when it lies on none. drives: the letters
+// it may lie on, a bit each (A: the lowest); every mapped one by default.
+bool doshostpath(const std::string &hostpath, std::string *dospath, unsigned drives = ~0u);
 
 // The DOS error for a host error: missing is the code for ENOENT
 // (DOSENOFILE, or DOSENOPATH when a directory was looked for).

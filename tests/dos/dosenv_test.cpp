@@ -2,6 +2,7 @@
 // host's shells, the program's changes, and the host form for children.
 #include "dos/doserror.h"
 #include "dos/dosenv.h"
+#include "dos/doshost.h"
 #include "dos/dospath.h"
 #include "dos/pcboot.h"
 #include "support/hostdir.h"
@@ -86,6 +87,15 @@ TEST(dosenv, pathvariablesindosform) {
     dosenvinit(e.get());
     EXPECT_STREQ(dosgetenv("ZOLTDIR"), r.dos.c_str()) << r.value << " " << r.drives;
   }
+  // A folder typed by the user gets a spare drive before PATH is first
+  // asked for: PATH still holds only what lies on the drives of the start.
+  drives(h);
+  fakeenv typed({"PATH=" + h / "bin" + ":" + other / "bin"});
+  dosenvinit(typed.get());
+  char dos[128];
+  ASSERT_EQ(dosfromhost((other / "bin").c_str(), dos, sizeof dos), 0);
+  EXPECT_STREQ(dos, "Z:\\");
+  EXPECT_STREQ(dosgetenv("PATH"), "C:\\BIN");
 }
 
 // Empty host PATH elements, wherever they stand, stay empty DOS elements.
