@@ -39,7 +39,7 @@ static dosdirtable build(const std::vector<std::string> &names, const dosdirtabl
   for (size_t i = 0; i < names.size(); i++) {
     dosentry e{};
     e.host = host;
-    e.ino = i + 1;
+    e.inotag = dosinotag(i + 1);
     e.dotfile = host[0] == '.';
     e.regular = true;
     t.entries.push_back(e);

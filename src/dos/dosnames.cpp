@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+static_assert(sizeof(dosentry) == 32);  // a table may hold millions
+
 namespace {
 
 const char *const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3",
@@ -206,7 +208,7 @@ struct previousnames {
         std::lower_bound(byhost.begin(), byhost.end(), e.host,
                          [](const dosentry *p, const char *h) { return strcmp(p->host, h) < 0; });
     if (it == byhost.end() || strcmp((*it)->host, e.host) != 0) return nullptr;
-    if ((*it)->ino && e.ino && (*it)->ino != e.ino) return nullptr;
+    if ((*it)->inotag && e.inotag && (*it)->inotag != e.inotag) return nullptr;
     return *it;
   }
 };

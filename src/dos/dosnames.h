@@ -27,9 +27,11 @@
 
 constexpr uint32_t DOSNOSLOT = UINT32_MAX;  // an entry added since the listing was read
 
+// An entry of a directory's table. A table holds one for every entry of
+// a directory that may have millions: kept to 32 bytes.
 struct dosentry {
   const char *host;           // host name, in the table's arena (or its added names)
-  uint64_t ino;               // inode number as the listing told it; 0 unknown
+  uint32_t inotag;            // the inode number as the listing told it, folded (dosinotag)
   uint32_t slot = DOSNOSLOT;  // its place in the listing (in the arena), or DOSNOSLOT
   char dos[13];               // DOS name, "NAME.EXT"
   bool dotfile : 1;           // the host name starts with '.'
@@ -40,6 +42,14 @@ struct dosentry {
   bool shown : 1;    // a search has returned it: its DOS name stays with the file
   bool pending : 1;  // no entry yet: a name kept for a file about to be made (dosnamesreserve)
 };
+
+// An inode number folded to 32 bits, never 0 (0 is "not told"): two
+// entries of one name with different tags are different files; equal tags
+// are taken for the same file.
+inline uint32_t dosinotag(uint64_t ino) {
+  uint32_t tag = (uint32_t)(ino ^ (ino >> 32));
+  return ino == 0 ? 0 : tag != 0 ? tag : 1;
+}
 
 struct dosdirtable {
   std::vector<char> arena;        // the host names, each ended by a NUL

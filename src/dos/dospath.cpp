@@ -141,7 +141,6 @@ struct dosstep {
   bool link = false;     // the entry is a symbolic link
   bool outside = false;  // ... that leads out of the drive or nowhere
   bool pending = false;  // no entry: a name kept for a file about to be made
-  uint64_t ino = 0;
   hostinfo st;
 };
 
@@ -179,7 +178,6 @@ static int stepplain(dosdirrec *dir, const std::string &part, dosstep *step) {
   step->dosbase = upper;
   step->isdir = step->st.type == HOSTDIR;
   step->statknown = true;
-  step->ino = step->st.ino;
   return 0;
 }
 
@@ -226,7 +224,6 @@ static int stepinto(dosdirrec *dir, const std::string &part, dosstep *step,
   step->isdir = e->isdir;
   step->regular = e->regular;
   step->pending = e->pending;
-  step->ino = e->ino;
   step->statknown = false;
   if (e->pending) return DOSENOFILE;
   if (!e->link) return 0;
@@ -328,7 +325,6 @@ static int resolveroot(int drive, dosname *out) {
   out->host.clear();
   out->exists = out->isdir = true;
   out->statknown = out->linked = out->islink = out->outside = out->aliasform = out->regular = false;
-  out->ino = 0;
   return 0;
 }
 
@@ -368,7 +364,6 @@ int dosresolve(const char *path, dosname *out) {
     out->islink = step.link;
     out->outside = step.outside;
     out->regular = step.regular;
-    out->ino = step.ino;
     out->self = nullptr;
     if (step.statknown) out->st = step.st;
     if (last) break;

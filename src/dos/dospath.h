@@ -62,7 +62,6 @@ struct dosname {
   bool aliasform;        // a new name of an alias's form: see dosresolve
   bool regular;          // a regular file by the name table (no stat taken)
   bool statknown;        // st holds the host's word on the entry itself (asked on the way)
-  uint64_t ino;          // its inode number as its directory's listing told it; 0 unknown
   hostinfo st;
 };
 

@@ -147,7 +147,7 @@ int readtable(dosdirrec *d, dosdirtable *t) {
     dosentry entry{};
     entry.slot = (uint32_t)t->entries.size();
     entry.dotfile = l.name[0] == '.';
-    entry.ino = l.ino;
+    entry.inotag = dosinotag(l.ino);
     int type = l.type;
     hostinfo info;
     if (type == HOSTUNKNOWN)
