@@ -15,16 +15,62 @@
 
 namespace fs = std::filesystem;
 
-hostdir::hostdir() {
-  char tmpl[] = "/tmp/zoltdosXXXXXX";
-  path = mkdtemp(tmpl);
-}
+namespace {
 
-hostdir::~hostdir() {
+// Removes a directory and everything in it, the directories a test left
+// without permissions too.
+void removeall(const std::string &path) {
   std::error_code ec;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+  if (!fs::is_directory(fs::symlink_status(path, ec))) return;
+  chmod(path.c_str(), 0700);
+  for (const auto &entry : fs::directory_iterator(path, ec))
+    if (entry.is_directory(ec) && !entry.is_symlink(ec)) removeall(entry.path());
   fs::remove_all(path, ec);
 }
+
+// The folder the hostdirs of a test run lie in, made by the first process
+// of the run that needs one and removed when that process ends, with what
+// its children left there: a scenario run in a child (a death test, one
+// that drops root's privileges) ends with _exit, often as another user,
+// and cannot remove its own. Open to every user, like /tmp itself.
+struct runfolder {
+  std::string path = "/tmp";
+  pid_t owner = 0;
+
+  runfolder() {
+    if (const char *inherited = getenv("ZOLT_TEST_TMP"); inherited && *inherited) {
+      path = inherited;
+      return;
+    }
+    char tmpl[] = "/tmp/zoltXXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    chmod(tmpl, 01777);
+    path = tmpl;
+    owner = getpid();
+    setenv("ZOLT_TEST_TMP", tmpl, 1);
+  }
+  ~runfolder() {
+    if (owner == getpid()) removeall(path);
+  }
+};
+
+const std::string &runpath() {
+  static runfolder folder;
+  return folder.path;
+}
+
+// Made as the process starts, so that it is the test process's own and
+// not that of the first child to need one.
+[[maybe_unused]] const std::string &runfolderpath = runpath();
+
+}  // namespace
+
+hostdir::hostdir() {
+  std::string tmpl = runpath() + "/dXXXXXX";  // kept short: the screen shows it
+  path = mkdtemp(tmpl.data());
+}
+
+hostdir::~hostdir() { removeall(path); }
 
 void hostdir::unseen(const std::string &rel, const std::string &content) {
   fs::path p = fs::path(path) / rel;
