@@ -13,7 +13,8 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
-#include <system_error>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 
 namespace {
@@ -39,7 +40,8 @@ struct readahead {
   uint32_t count;     // entries in the listing
   std::unique_ptr<result[]> results;
   std::atomic<bool> stop{false};
-  std::thread helper;
+  pthread_t helper{};
+  bool running = false;  // helper is a thread to be joined
 
   readahead(const dosdirtable *t, const hostdirref &d)
       : table(t), dir(d), names(t->arena.data()), count((uint32_t)t->entries.size()),
@@ -70,12 +72,37 @@ struct readahead {
 
   ~readahead() {
     stop.store(true);
-    if (helper.joinable()) helper.join();
+    if (running) pthread_join(helper, nullptr);
     hostclose(dir.fd);
   }
 };
 
 std::unique_ptr<readahead> current;  // the read-ahead running, or null
+
+void *runhelper(void *ahead) {
+  static_cast<readahead *>(ahead)->run();
+  return nullptr;
+}
+
+// Starts the helper of ahead. It takes no signals (they stay with the
+// program's own thread) and is scheduled as batch work: made or woken, it
+// never preempts the program's thread, which is drawing the first page
+// meanwhile; it runs on the other core, or when that thread waits. (The
+// thread is made under the policy it inherits, set for that moment.)
+bool starthelper(readahead *ahead) {
+  sigset_t all, was;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &was);
+  int policy = sched_getscheduler(0);
+  sched_param param{};
+  sched_getparam(0, &param);
+  sched_param none{};
+  bool batch = policy == SCHED_OTHER && sched_setscheduler(0, SCHED_BATCH, &none) == 0;
+  ahead->running = pthread_create(&ahead->helper, nullptr, runhelper, ahead) == 0;
+  if (batch) sched_setscheduler(0, policy, &param);
+  pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  return ahead->running;
+}
 
 }  // namespace
 
@@ -87,16 +114,7 @@ void dosaheadstart(const dosdirtable *table, const hostdirref &dir) {
   if (hostdup(dir.fd, &own.fd) != 0) return;
   dosnamesreleased = dosaheadend;  // a table's read-ahead ends before the table goes
   auto ahead = std::make_unique<readahead>(table, own);
-  // The helper takes no signals: they stay with the program's own thread.
-  sigset_t all, was;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &was);
-  try {
-    ahead->helper = std::thread([r = ahead.get()] { r->run(); });
-  } catch (const std::system_error &) {
-    ahead.reset();  // no thread to be had: the search reads every entry itself
-  }
-  pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  if (!starthelper(ahead.get())) ahead.reset();  // the search reads every entry itself
   current = std::move(ahead);
 }
 
