@@ -827,13 +827,6 @@ void fatalforget(int dir, const char *name) {
     if (s.dir == dir && !strcmp(s.name, name)) s.dir = -1;
 }
 
-// The mode of a new file: what the process's umask leaves of rw-rw-rw-.
-unsigned newmode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // A hidden name of the form .zolt-XXXXXX, of random letters.
 void hiddenname(char *name, size_t size) {
   static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -852,12 +845,13 @@ void hiddenname(char *name, size_t size) {
   snprintf(name, size, ".zolt-%s", suffix);
 }
 
-// A hidden file made in dir exclusively under a fresh hidden name (name).
-// Returns its descriptor, or -1.
-int makehidden(int dir, char *name, size_t size) {
+// A hidden file made in dir exclusively under a fresh hidden name (name),
+// opened with mode (the umask or a default ACL takes its part). Returns
+// its descriptor, or -1.
+int makehidden(int dir, char *name, size_t size, int mode) {
   for (int tries = 0; tries < 100; tries++) {
     hiddenname(name, size);
-    int fd = openat(dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = openat(dir, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
@@ -882,12 +876,16 @@ int hostnewfile(const hostdirref &dir, const char *name, bool replace, int mode,
   w->replace = replace;
   w->dir = fcntl(dir.fd, F_DUPFD_CLOEXEC, 0);
   if (w->dir < 0) return err();
-  if (mode < 0) mode = (int)newmode();
+  // A new file is made as every program makes one: rw-rw-rw- less what
+  // the umask, or the directory's default ACL, leaves out, as the kernel
+  // applies them at the open. A mode given is set exactly, below.
+  bool given = mode >= 0;
+  int openmode = given ? mode & 0777 : 0666;
   int fd = -1;
-  if (hostunnamed) fd = openat(w->dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode & 0777);
+  if (hostunnamed) fd = openat(w->dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, openmode);
   int e = fd < 0 ? err() : 0;
   if (fd < 0 && (e == EOPNOTSUPP || e == EISDIR || e == EINVAL || e == ENOENT || !hostunnamed)) {
-    fd = makehidden(w->dir, w->temp, sizeof w->temp);
+    fd = makehidden(w->dir, w->temp, sizeof w->temp, given ? 0600 : 0666);
     if (fd >= 0) fatalregister(w->dir, w->temp);
     e = fd < 0 ? err() : 0;
   }
@@ -897,10 +895,10 @@ int hostnewfile(const hostdirref &dir, const char *name, bool replace, int mode,
     return e;
   }
   w->fd = fd;
-  // The mode exactly (the umask took its part at the open), and the old
-  // file's owner where the host lets us; a mode that cannot be given is a
-  // failure, never a file left at another mode.
-  if (fchmod(fd, (mode_t)mode) != 0) {
+  // A mode given exactly (the umask took its part at the open), and the
+  // old file's owner where the host lets us; a mode that cannot be given
+  // is a failure, never a file left at another mode.
+  if (given && fchmod(fd, (mode_t)mode) != 0) {
     e = err();
     hostnewdrop(w);
     return e;

@@ -182,7 +182,8 @@ struct hostnew {
 // otherwise it is a new one, and finishing fails with EEXIST when a file
 // of that name appeared meanwhile. mode: its permission bits exactly (a
 // mode that cannot be given fails, never leaving another); below 0, a new
-// file's (what the umask leaves of rw-rw-rw-). owner: a file whose owner
+// file's (what the umask or the directory's default ACL leaves of
+// rw-rw-rw-, as for a file any program makes). owner: a file whose owner
 // it gets, where the host lets us, or null.
 int hostnewfile(const hostdirref &dir, const char *name, bool replace, int mode,
                 const hostinfo *owner, hostnew *w);

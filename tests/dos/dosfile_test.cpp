@@ -1224,5 +1224,22 @@ TEST_F(dosfiletest, replacedfileskeeptheirmode) {
   }
   writefile("FRESH.TXT", "new");
   EXPECT_EQ(mode("fresh.txt"), 0640u);
+  // Under a default ACL (u::rw-, g::rw-, o::r--, as setfacl -d writes it)
+  // a new file gets the ACL's bits, the umask aside, as with any program;
+  // written unnamed and under a hidden name alike.
+  c.dir("shared");
+  const uint8_t acl[] = {2,    0, 0, 0,                           // version
+                         0x01, 0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF,   // user::rw-
+                         0x04, 0, 6, 0, 0xFF, 0xFF, 0xFF, 0xFF,   // group::rw-
+                         0x20, 0, 4, 0, 0xFF, 0xFF, 0xFF, 0xFF};  // other::r--
+  if (setxattr((c / "shared").c_str(), "system.posix_acl_default", acl, sizeof acl, 0) == 0) {
+    for (bool unnamed : {true, false}) {
+      hostunnamed = unnamed;
+      std::string name = unnamed ? "SHARED\\A.TXT" : "SHARED\\B.TXT";
+      writefile(name.c_str(), "new");
+      EXPECT_EQ(mode(unnamed ? "shared/a.txt" : "shared/b.txt"), 0664u) << unnamed;
+    }
+    hostunnamed = true;
+  }
   umask(mask);
 }
