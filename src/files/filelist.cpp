@@ -99,9 +99,17 @@ static std::unordered_map<std::string, int> walkindex;
 
 // Entries listed by name first are read whole by a search by the stat
 // alone over the same listing, a slice at a time, while the program
-// waits: the search returns them in the order the listing did (fillorder),
-// so each record is matched to its entry by a step along that order.
-static std::vector<fileinfo *> fillorder;  // entries in the listing's order; null once dropped
+// waits: the search returns them in the order the listing did, so each
+// record is matched to its entry by a step along that order. As long as
+// nothing reorders, drops or holes the list, the list itself is in that
+// order (its first fillcount entries) and the fill steps along it; the
+// first change of the kind keeps the order aside first (fillpin), in
+// fillorder, so that a big folder read in its own order needs no second
+// table.
+static std::vector<fileinfo *> fillorder;  // when pinned: entries in the listing's order;
+                                           // null once dropped
+static bool fillpinned;                    // fillorder holds the order, not the list
+static size_t fillcount;                   // entries in the listing's order
 static size_t fillat;                      // the first of them the search has not passed
 static findrecord fillrec;                 // the search, kept between slices
 static bool fillsearching;                 // fillrec holds a search under way
@@ -113,13 +121,24 @@ constexpr int FILLSLICE = 512;  // records of the search taken in one slice
 // Ends the fill (done, a new list, or none).
 static void fillend() {
   std::vector<fileinfo *>().swap(fillorder);
-  fillat = 0;
+  fillpinned = false;
+  fillcount = fillat = 0;
   fillsearching = fillpending = false;
 }
+
+void fillpin() {
+  if (!fillpending || fillpinned) return;
+  fillorder.assign(filelist.entry, filelist.entry + fillcount);
+  fillpinned = true;
+}
+
+// The entry at place k of the listing's order (null when dropped).
+static fileinfo *fillentryat(size_t k) { return fillpinned ? fillorder[k] : filelist.entry[k]; }
 
 // Takes entry f out of the fill's order: it is being dropped.
 static void fillforget(const fileinfo *f) {
   if (!fillpending) return;
+  fillpin();
   auto at = std::find(fillorder.begin() + (long)fillat, fillorder.end(), f);
   if (at != fillorder.end()) *at = nullptr;
 }
@@ -204,8 +223,7 @@ void loadfiles() {
   filelist.count = n;
   filepane.last = n > 0 ? n - 1 : 0;
   filepane.bottom = std::min(filepane.last, 18);
-  if (!classic)
-    fillorder.assign(filelist.entry, filelist.entry + n);  // still in the listing's order
+  fillcount = classic ? 0 : (size_t)n;  // the list is in the listing's order
   fillpending = n > 0;
   if (n > 0 && settings.sortkey != 'N' && settings.sortkey != 'E' && settings.sortkey != 'T')
     filecomplete();  // the order needs what is not read yet (entries gone meanwhile drop out)
@@ -370,6 +388,7 @@ static void filepullback(int index) {
 }
 
 void filewalkbegin() {
+  fillpin();  // the walk leaves holes
   walking = true;
   walkrepaint = false;
   walkholes = 0;
@@ -425,6 +444,7 @@ static void filepanefollow(int index) {
 // dropentry does. One pass over the list, however many there are.
 static void filegone(const std::vector<fileinfo *> &gone) {
   if (gone.empty()) return;
+  fillpin();
   int current = filepane.top + filepane.cursor, landing = current;
   int track = filltrack ? *filltrack : -1, tracked = track;
   int kept = 0, count = filelist.count;
@@ -551,8 +571,8 @@ static int fillcompare(const fileinfo *f, const findrecord *rec) {
 // Fills the entry the record of the fill's search is for, by a step
 // along the listing's order; entries it passed over were gone by then.
 static void fillmatch(const findrecord *rec, std::vector<fileinfo *> *gone) {
-  while (fillat < fillorder.size()) {
-    fileinfo *f = fillorder[fillat];
+  while (fillat < fillcount) {
+    fileinfo *f = fillentryat(fillat);
     int order = f ? fillcompare(f, rec) : -1;
     if (order > 0) return;  // a newcomer, not listed
     fillat++;
@@ -573,7 +593,7 @@ static void fillmatch(const findrecord *rec, std::vector<fileinfo *> *gone) {
 int filefillslice() {
   if (!fillpending) return 0;
   std::vector<fileinfo *> gone;
-  bool more = fillat < fillorder.size();
+  bool more = fillat < fillcount;
   // The search goes to its end, past the last entry listed (newcomers),
   // so that what the DOS world read ahead for it is let go.
   for (int done = 0; more && done < FILLSLICE; done++) {
@@ -582,8 +602,8 @@ int filefillslice() {
     if (more) fillmatch(&fillrec, &gone);
   }
   if (!more)  // what the search did not return is gone
-    for (; fillat < fillorder.size(); fillat++)
-      if (fillorder[fillat] && fillorder[fillat]->unread) gone.push_back(fillorder[fillat]);
+    for (; fillat < fillcount; fillat++)
+      if (fileinfo *f = fillentryat(fillat); f && f->unread) gone.push_back(f);
   std::sort(gone.begin(), gone.end());
   filegone(gone);
   if (more) {

@@ -115,6 +115,10 @@ void filefollow(const fileinfo *f);
 // True when every entry is read whole (the directory's bytes are known).
 bool filesread();
 
+// Called before the list is reordered while entries are still being read
+// whole: the order they are read in is kept aside first.
+void fillpin();
+
 // The most entries a list may hold: CLASSICFILES with the classic
 // capacities, else as many as memory allows.
 int filecapacity();

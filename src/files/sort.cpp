@@ -69,6 +69,7 @@ void sortlist(int key) {
   // unique), so with any other the order found is the one sorting makes.
   fileinfo **begin = filelist.entry + first, **end = filelist.entry + filelist.count;
   if (key != 'D' && std::is_sorted(begin, end, less)) return;
+  fillpin();
   std::sort(begin, end, less);
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -477,6 +478,68 @@ TEST(filelist, filesgonebeforethebackgroundreaddropout) {
   EXPECT_EQ(now, page);
   scriptstop();
   filelistreset();
+}
+
+// The background read steps along the order the directory was listed in,
+// which the list itself keeps until something reorders, drops or holes
+// it. Whatever happened before the read went on (the list sorted by
+// extension as it was loaded, an entry a command dropped, a walk that
+// dropped one, nothing), files then gone before the read reaches them
+// leave, and every other entry is read whole once, with its own size.
+TEST(filelist, backgroundreadafterthelistchanges) {
+  auto dropone = [](zoltrun &z, bool walk) {
+    unlink((z.c / "f0700.b").c_str());
+    if (walk) filewalkbegin();
+    dropentry(entryindex("F0700.B"));
+    if (walk) filewalkend();
+  };
+  const struct {
+    const char *what;
+    char sortkey;
+    std::function<void(zoltrun &)> change;
+  } rows[] = {
+      {"nothing", 'N', [](zoltrun &) {}},
+      {"sorted by extension", 'E', [](zoltrun &) {}},
+      {"an entry dropped", 'N', [&](zoltrun &z) { dropone(z, false); }},
+      {"an entry dropped in a walk", 'N', [&](zoltrun &z) { dropone(z, true); }},
+  };
+  for (const auto &r : rows) {
+    zoltrun z;
+    std::string config = zoltconfig();
+    config[config.find(",N,") + 1] = r.sortkey;
+    z.c.file("zolt.cnf", config);
+    static const char *const exts[] = {"a", "b", "c"};
+    for (int i = 0; i < 2000; i++) {
+      char name[16];
+      snprintf(name, sizeof name, "f%04d.%s", i, exts[i % 3]);
+      z.c.file(name, std::string((size_t)(i % 5 + 1), 'x'));
+    }
+    z.midwork = true;
+    z.start();
+    ASSERT_FALSE(filesread()) << r.what;
+    r.change(z);
+    for (const char *late : {"f1990.b", "f1500.a", "f0999.a"}) unlink((z.c / late).c_str());
+    scriptmidwork(false);
+    ASSERT_TRUE(filesread()) << r.what;
+    int64_t bytes = 0;
+    int count = 0;
+    for (const auto &e : std::filesystem::directory_iterator(z.c.path)) {
+      count++;
+      bytes += (int64_t)e.file_size();
+    }
+    EXPECT_EQ(filelist.count, count) << r.what;
+    EXPECT_EQ(filelist.totalbytes, bytes) << r.what;
+    for (int i = 0; i < filelist.count; i++) {
+      const fileinfo *f = filelist.entry[i];
+      EXPECT_FALSE(f->unread) << r.what << " " << f->name;
+      int n = 0;
+      if (sscanf(f->name, "F%d.", &n) == 1) {
+        EXPECT_EQ(f->size, n % 5 + 1) << r.what << " " << f->name;
+      }
+    }
+    scriptstop();
+    filelistreset();
+  }
 }
 
 // The background read asks each entry's stat alone; the bits an entry
