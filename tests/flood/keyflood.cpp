@@ -471,7 +471,10 @@ size_t floodseqlen(const std::string &s, size_t at) {
     }
     return 0;
   }
-  if (strchr("()*+", c)) return at + 2 < s.size() ? 3 : 0;
+  if (strchr("()*+", c)) {  // a designation; an ESC in place of its character breaks it off
+    if (at + 2 >= s.size()) return 0;
+    return s[at + 2] == '\x1b' ? 2 : 3;
+  }
   return c == '\x1b' ? 1 : 2;  // ESC ESC: the second begins again
 }
 
