@@ -272,7 +272,7 @@ static void fillinfo(fileinfo *f, const findrecord *rec) {
   f->tagged = 0;
   f->size = (int32_t)rec->size;
   filelist.totalbytes += f->size;
-  strcpy(f->ext, extof(f->name));
+  setentryext(f);
 }
 
 // The index of the entry named exactly name, or the entry count when none is.
@@ -736,6 +736,12 @@ const char *extof(const char *name) {
   }
   ext[n] = 0;
   return ext;
+}
+
+void setentryext(fileinfo *f) {
+  const char *ext = extof(f->name);
+  memset(f->ext, 0, sizeof f->ext);
+  memcpy(f->ext, ext, strnlen(ext, sizeof f->ext - 1));
 }
 
 // Empties the list and releases its entries; used before test scenarios.

@@ -65,6 +65,10 @@ void clearfilepane();
 void fmtentry(const fileinfo *f, char *line);  // line: at least ENTRYLINE + 1 bytes
 const char *extof(const char *name);           // static buffer of 4 bytes
 
+// Sets f's extension from its name, the bytes after it 0 (the sort
+// compares all four).
+void setentryext(fileinfo *f);
+
 // Makes room in the table for an entry at index; 0, or 1 when memory has
 // run out.
 int fileroom(int index);

@@ -13,6 +13,7 @@
 #include "filepane.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // Each order compares a with b and is negative when a comes first.
@@ -21,11 +22,31 @@ using order = int (*)(const fileinfo *a, const fileinfo *b);
 // Newest first: the five date and time bytes lie together, year first.
 static int bydate(const fileinfo *a, const fileinfo *b) { return memcmp(&b->year, &a->year, 5); }
 
-static int byname(const fileinfo *a, const fileinfo *b) { return strcmp(a->name, b->name); }
+// The bytes of two fields compared as one big-endian word of n bytes
+// (n at most 8): negative, 0 or positive as memcmp says.
+template <size_t n> static int wordcmp(const char *a, const char *b) {
+  uint64_t x = 0, y = 0;
+  memcpy(&x, a, n);
+  memcpy(&y, b, n);
+  if (x == y) return 0;
+  return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+}
 
-// Extension ascending (an empty one first), then name.
+// Names compared as the 13 bytes the field holds, eight at a time (the
+// second eight overlap the first): two different names first differ in a
+// byte within both (a name's ending 0 counted), where strcmp stops too;
+// the bytes past the ends could decide only between two equal names,
+// which a directory does not have.
+static int byname(const fileinfo *a, const fileinfo *b) {
+  static_assert(sizeof a->name == 13);
+  int c = wordcmp<8>(a->name, b->name);
+  return c != 0 ? c : wordcmp<8>(a->name + 5, b->name + 5);
+}
+
+// Extension ascending (an empty one first), then name. The extension's
+// four bytes are 0 past its end (setentryext).
 static int byext(const fileinfo *a, const fileinfo *b) {
-  int c = strcmp(a->ext, b->ext);
+  int c = wordcmp<4>(a->ext, b->ext);
   return c != 0 ? c : byname(a, b);
 }
 

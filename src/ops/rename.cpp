@@ -100,7 +100,7 @@ int renameone(const char *old, const char *pattern, int index) {
   }
   fileinfo *f = filelist.entry[index];
   snprintf(f->name, sizeof f->name, "%s", newbase);
-  snprintf(f->ext, sizeof f->ext, "%s", extof(newbase));
+  setentryext(f);
   return 0;
 }
 

@@ -86,6 +86,25 @@ TEST(sort, orders) {
   filelistreset();
 }
 
+// An entry renamed to a shorter extension sorts by that extension alone,
+// whatever its longer one left in the field: AB.TXT and READ become AB.C
+// and READ.C, which sort by name after the extension ties.
+TEST(sort, renamedtoashorterextension) {
+  loadfixture({});
+  for (int i = 0; i < filelist.count; i++) {
+    fileinfo *f = filelist.entry[i];
+    const char *to = !strcmp(f->name, "AB.TXT") ? "AB.C"
+                     : !strcmp(f->name, "READ") ? "READ.C"
+                                                : nullptr;
+    if (!to) continue;
+    snprintf(f->name, sizeof f->name, "%s", to);
+    setentryext(f);  // as a rename does
+  }
+  sortlist('E');
+  EXPECT_EQ(order(), ". .. DIR C.BAT Z.BAT AB.C READ.C A.TXT B.TXT ");
+  filelistreset();
+}
+
 // A root directory has no "." or ".." entries, and a list of only those two
 // has nothing to sort.
 TEST(sort, ranges) {
