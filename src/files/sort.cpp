@@ -13,6 +13,7 @@
 #include "filepane.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,7 +30,11 @@ template <size_t n> static int wordcmp(const char *a, const char *b) {
   memcpy(&x, a, n);
   memcpy(&y, b, n);
   if (x == y) return 0;
-  return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  if constexpr (std::endian::native == std::endian::little) {  // the first byte the highest
+    x = __builtin_bswap64(x);
+    y = __builtin_bswap64(y);
+  }
+  return x < y ? -1 : 1;
 }
 
 // Names compared as the 13 bytes the field holds, eight at a time (the
