@@ -28,11 +28,11 @@ void removeall(const std::string &path) {
   fs::remove_all(path, ec);
 }
 
-// The folder the hostdirs of a test run lie in, made by the first process
-// of the run that needs one and removed when that process ends, with what
-// its children left there: a scenario run in a child (a death test, one
-// that drops root's privileges) ends with _exit, often as another user,
-// and cannot remove its own. Open to every user, like /tmp itself.
+// The folder the hostdirs of a test process lie in, made as it starts and
+// removed when it ends, with what its children left there: a scenario run
+// in a child (a death test, one that drops root's privileges) ends with
+// _exit, often as another user, and cannot remove its own. A child finds
+// its parent's folder in ZOLT_TEST_TMP. Open to every user, like /tmp.
 struct runfolder {
   std::string path = "/tmp";
   pid_t owner = 0;
